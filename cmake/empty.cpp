@@ -1,0 +1,1 @@
+// Intentionally empty: stands in for a library folder with no sources yet.

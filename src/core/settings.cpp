@@ -1,0 +1,80 @@
+#include "core/settings.h"
+
+#include <QProcessEnvironment>
+
+namespace vorka {
+
+namespace {
+
+void overrideFrom(const QProcessEnvironment& env, const char* name, QString& value)
+{
+    const QString key = QString::fromLatin1(name);
+    if (env.contains(key))
+        value = env.value(key);
+}
+
+QString defaultEncoder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("ffmpeg.exe");
+#else
+    return QStringLiteral("ffmpeg");
+#endif
+}
+
+}  // namespace
+
+Settings Settings::defaults()
+{
+    Settings s;
+    s.serverHost = QStringLiteral("127.0.0.1");
+    s.publicStunHost = QStringLiteral("stun.l.google.com");
+    s.turnUser = QStringLiteral("vorka");
+    s.twitchIngestHost = QStringLiteral("live.twitch.tv");
+    s.dliveIngestHost = QStringLiteral("stream.dlive.tv");
+    s.tiktokIngestHost = QStringLiteral("push.tiktok.com");
+    s.downloadUrl = QStringLiteral("https://vorka.app/download");
+    s.encoderPath = defaultEncoder();
+    return s;
+}
+
+Settings Settings::fromEnvironment()
+{
+    Settings s = defaults();
+    const auto env = QProcessEnvironment::systemEnvironment();
+    overrideFrom(env, "VORKA_SERVER_HOST", s.serverHost);
+    QString port;
+    overrideFrom(env, "VORKA_SERVER_PORT", port);
+    bool ok = false;
+    const int parsed = port.toInt(&ok);
+    if (ok && parsed > 0 && parsed < 65536)
+        s.serverPort = parsed;
+    overrideFrom(env, "VORKA_STUN_HOST", s.publicStunHost);
+    overrideFrom(env, "VORKA_TURN_USER", s.turnUser);
+    overrideFrom(env, "VORKA_TURN_CREDENTIAL", s.turnCredential);
+    overrideFrom(env, "VORKA_TWITCH_INGEST_HOST", s.twitchIngestHost);
+    overrideFrom(env, "VORKA_DLIVE_INGEST_HOST", s.dliveIngestHost);
+    overrideFrom(env, "VORKA_TIKTOK_INGEST_HOST", s.tiktokIngestHost);
+    overrideFrom(env, "VORKA_DOWNLOAD_URL", s.downloadUrl);
+    overrideFrom(env, "VORKA_ENCODER", s.encoderPath);
+    overrideFrom(env, "VORKA_TLS_CA_FILE", s.tlsCaFile);
+    return s;
+}
+
+QString Settings::signalingUrl() const
+{
+    return QStringLiteral("ws://%1:%2/ws").arg(serverHost).arg(serverPort);
+}
+
+QString Settings::feedbackUrl() const
+{
+    return QStringLiteral("http://%1:%2/feedback").arg(serverHost).arg(serverPort);
+}
+
+const Settings& settings()
+{
+    static const Settings instance = Settings::fromEnvironment();
+    return instance;
+}
+
+}  // namespace vorka

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace vorka {
+
+// Deployment settings: built-in defaults, each overridable by a VORKA_* environment
+// variable. Secrets (the TURN credential) have no built-in value.
+struct Settings {
+    QString serverHost;        // VORKA_SERVER_HOST: signalling relay, feedback collector, STUN/TURN
+    int serverPort = 8080;     // VORKA_SERVER_PORT
+    QString publicStunHost;    // VORKA_STUN_HOST
+    QString turnUser;          // VORKA_TURN_USER
+    QString turnCredential;    // VORKA_TURN_CREDENTIAL (no default)
+    QString twitchIngestHost;  // VORKA_TWITCH_INGEST_HOST
+    QString dliveIngestHost;   // VORKA_DLIVE_INGEST_HOST
+    QString tiktokIngestHost;  // VORKA_TIKTOK_INGEST_HOST
+    QString downloadUrl;       // VORKA_DOWNLOAD_URL
+    QString encoderPath;       // VORKA_ENCODER: the encoder executable
+    QString tlsCaFile;         // VORKA_TLS_CA_FILE: extra CA file trusted for rtmps:// (optional)
+
+    QString signalingUrl() const;  // ws://host:port/ws
+    QString feedbackUrl() const;   // http://host:port/feedback
+
+    // The defaults with the process environment applied.
+    static Settings fromEnvironment();
+    static Settings defaults();
+};
+
+// The settings in force for this process (read once from the environment).
+const Settings& settings();
+
+}  // namespace vorka
