@@ -15,6 +15,13 @@ namespace vorka::server {
 
 namespace {
 
+// The reader takes only arrays and objects at the top; a lone number or string is still JSON.
+bool isJsonScalar(const QByteArray& text)
+{
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']');
+    return wrapped.isArray() && wrapped.array().size() == 1;
+}
+
 enum class Kind { string, number };
 
 struct Member {
@@ -70,6 +77,8 @@ FeedbackValidator::Result FeedbackValidator::validate(const QByteArray& body)
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError && isJsonScalar(body))
+        return failure(QStringLiteral("body must be a JSON object"));
     if (parseError.error != QJsonParseError::NoError)
         return failure(QStringLiteral("body is not JSON: %1").arg(parseError.errorString()));
     if (!document.isObject())

@@ -1,9 +1,21 @@
 #include "relay/relay_frame.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 namespace vorka::server {
+
+namespace {
+
+// The reader takes only arrays and objects at the top; a lone number or string is still JSON.
+bool isJsonScalar(const QByteArray& text)
+{
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']');
+    return wrapped.isArray() && wrapped.array().size() == 1;
+}
+
+}  // namespace
 
 RelayFrame parseRelayFrame(const QString& text, qsizetype maxUtf8Bytes)
 {
@@ -16,7 +28,8 @@ RelayFrame parseRelayFrame(const QString& text, qsizetype maxUtf8Bytes)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(utf8, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        frame.error = QLatin1String(relay_error::invalidJson);
+        const bool scalar = isJsonScalar(utf8);
+        frame.error = QLatin1String(scalar ? relay_error::notAnObject : relay_error::invalidJson);
         return frame;
     }
     if (!document.isObject()) {
