@@ -288,7 +288,10 @@ private slots:
     void otherPathsAreNotWebSockets()
     {
         WsTestClient wrongPath(server_->url("/other"));
-        QVERIFY(!wrongPath.waitConnected(1500));
+        QSignalSpy connected(&wrongPath.socket(), &QWebSocket::connected);
+        QSignalSpy failed(&wrongPath.socket(), qOverload<QAbstractSocket::SocketError>(&QWebSocket::error));
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(connected.count(), 0);
 
         const HttpResult plain = httpRequest("GET", server_->url("/ws", "http"), {}, {});
         QCOMPARE(plain.status, 426);
