@@ -25,7 +25,7 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpLimits limits)
         if (phase_ == Phase::answered)
             socket_->disconnectFromHost();
         else
-            respond(HttpResponse::error(408, QStringLiteral("request not completed in time")));
+            answerAndClose(HttpResponse::error(408, QStringLiteral("request not completed in time")));
     });
     deadline_.start(limits_.requestTimeoutMs);
     if (socket_->bytesAvailable() > 0)
@@ -53,12 +53,12 @@ void HttpConnection::readHead()
     const qsizetype end = peeked.indexOf("\r\n\r\n");
     if (end < 0) {
         if (peeked.size() >= limits_.maxHeadBytes)
-            respond(HttpResponse::error(431, QStringLiteral("request head too large")));
+            answerAndClose(HttpResponse::error(431, QStringLiteral("request head too large")));
         return;
     }
     const auto head = parseRequestHead(peeked.left(end));
     if (!head) {
-        respond(HttpResponse::error(400, QStringLiteral("malformed request")));
+        answerAndClose(HttpResponse::error(400, QStringLiteral("malformed request")));
         return;
     }
     head_ = *head;
@@ -104,6 +104,14 @@ void HttpConnection::respond(const HttpResponse& response)
     const qint64 declared = bodyReader_->unreadDeclaredBytes();
     drainBudget_ = declared > 0 ? qMin(declared, maxDrainBytes) : maxDrainBytes;
     finishAfterAnswer();
+}
+
+void HttpConnection::answerAndClose(const HttpResponse& response)
+{
+    // For requests not worth hearing out: malformed, oversized heads, or too slow to arrive.
+    phase_ = Phase::answered;
+    socket_->write(response.serialize());
+    socket_->disconnectFromHost();
 }
 
 void HttpConnection::finishAfterAnswer()

@@ -39,6 +39,7 @@ private:
     void onReadyRead();
     void readHead();
     void readBody();
+    void answerAndClose(const HttpResponse& response);
     void finishAfterAnswer();
 
     QTcpSocket* socket_;
