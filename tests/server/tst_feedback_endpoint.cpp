@@ -28,6 +28,24 @@ QByteArray compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// Sends raw bytes and returns what comes back until the server closes or a full answer arrived.
+QByteArray rawExchange(quint16 port, const QByteArray& request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(request);
+    QByteArray answer;
+    QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n{");
+        },
+        5000);
+    return answer + socket.readAll();
+}
+
 QList<QByteArray> fileLines(const QString& path)
 {
     QFile file(path);
@@ -199,20 +217,24 @@ private slots:
                 "HTTP/1.1 400 "},
         };
         for (const auto& [request, expected] : exchanges) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, server_->port());
-            QVERIFY(socket.waitForConnected(5000));
-            socket.write(request);
-            QByteArray answer;
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    answer += socket.readAll();
-                    return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n{");
-                },
-                5000));
+            const QByteArray answer = rawExchange(server_->port(), request);
             QVERIFY2(answer.startsWith(expected), answer.constData());
         }
         QCOMPARE(fileLines(server_->feedbackFile()).size(), 1);
+    }
+
+    void answersSlowAndOversizedRequestsWithoutWaiting()
+    {
+        server::ServerOptions options;
+        options.httpLimits.requestTimeoutMs = 300;
+        InProcessServer server(std::move(options));
+        QVERIFY(server.started());
+        const QByteArray slow
+            = rawExchange(server.port(), "POST /feedback HTTP/1.1\r\nContent-Length: 50\r\n\r\n{\"app\"");
+        QVERIFY2(slow.startsWith("HTTP/1.1 408 "), slow.constData());
+        const QByteArray hugeHead
+            = rawExchange(server.port(), "GET /feedback HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n");
+        QVERIFY2(hugeHead.startsWith("HTTP/1.1 431 "), hugeHead.constData());
     }
 };
 
