@@ -104,9 +104,10 @@ private slots:
         WsTestClient phone(server_->url("/ws"));
         const QString code = hostSession(host);
 
+        // With no phone joined, late answers, candidates and farewells just vanish.
         host.send({{type, "answer"}, {"sdp", "v=0"}});
-        QCOMPARE(host.next(), (QJsonObject {{type, "error"}, {"reason", "no_phone"}}));
-        host.sendType(QStringLiteral("bye"));  // a farewell to nobody is not a mistake
+        host.send({{type, "ice"}, {"candidate", QJsonObject {{"candidate", "candidate:1"}}}});
+        host.sendType(QStringLiteral("bye"));
         QVERIFY(host.staysQuiet());
 
         QVERIFY(phone.waitConnected());

@@ -17,7 +17,6 @@ inline constexpr auto outOfPlace = "out_of_place";
 inline constexpr auto unknownCode = "unknown_code";
 inline constexpr auto sessionFull = "session_full";
 inline constexpr auto rateLimited = "rate_limited";
-inline constexpr auto noPhone = "no_phone";
 inline constexpr auto serverBusy = "server_busy";
 }  // namespace relay_error
 

@@ -140,14 +140,11 @@ void RelayServer::relayFromHost(QWebSocket* socket, const Client& client, const 
         sendError(socket, text(relay_error::outOfPlace));
         return;
     }
+    // With no phone joined the message is dropped without an error: candidates and farewells
+    // still in flight when a phone leaves are a normal race, and the host hears "peer_left".
     const Session* session = sessions_.find(client.code);
-    if (!session || !session->phone) {
-        // A host's "bye" with nobody on the other side is simply its farewell, not a mistake.
-        if (type != QLatin1String("bye"))
-            sendError(socket, text(relay_error::noPhone));
-        return;
-    }
-    session->phone->sendTextMessage(message);
+    if (session && session->phone)
+        session->phone->sendTextMessage(message);
 }
 
 void RelayServer::relayFromPhone(QWebSocket* socket, const Client& client, const QString& type, const QString& message)
