@@ -48,6 +48,8 @@ public:
     const StudioSettings& studio() const { return studio_; }
     int stageEpoch() const { return stageEpoch_; }
     bool overlayMode() const { return overlayMode_; }
+    // Path of the last recording started; null until then.
+    QString lastFile() const { return lastFile_; }
 
     // The code shown until the first "hosted".
     static QString noCode() { return QStringLiteral("------"); }
@@ -110,6 +112,7 @@ private:
     StudioSettings studio_;
     int stageEpoch_ = 0;
     bool overlayMode_ = false;
+    QString lastFile_;
     bool recording_ = false;
     bool live_ = false;
     bool connecting_ = false;
