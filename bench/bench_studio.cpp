@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -123,14 +125,21 @@ void BM_KernelReference(benchmark::State& state)
     runKernel(state, keyedVivid(), -1);
 }
 
-#define FRAME_SIZES ->Args({550, 309})->Args({1280, 720})->Args({1920, 1080})
+// Wall-clock time (Qt spreads large fills over its thread pool, which CPU time of the
+// main thread misses) and the minimum over repetitions, which a busy machine disturbs least.
+double minimumOf(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+#define MEASURED ->UseRealTime()->ComputeStatistics("min", minimumOf)
+#define FRAME_SIZES ->Args({550, 309})->Args({1280, 720})->Args({1920, 1080}) MEASURED
 BENCHMARK(BM_Copy) FRAME_SIZES;
 BENCHMARK(BM_KernelKeyedVivid) FRAME_SIZES;
 BENCHMARK(BM_KernelKeyedVividSse2) FRAME_SIZES;
 BENCHMARK(BM_KernelKeyedVividScalar) FRAME_SIZES;
 BENCHMARK(BM_KernelSepiaNoKey) FRAME_SIZES;
 BENCHMARK(BM_KernelOriginal) FRAME_SIZES;
-BENCHMARK(BM_KernelReference)->Args({550, 309});
+BENCHMARK(BM_KernelReference)->Args({550, 309}) MEASURED;
 
 // One camera frame into a 550 x 309 box: scale, kernel, sheen, corners, and the blit that
 // the widget's paint does. range(0), range(1): the source size; range(2): key and filter on.
@@ -158,7 +167,7 @@ BENCHMARK(BM_CameraLayer)
     ->Args({1280, 720, 1})
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond) MEASURED;
 
 // Only the blit: a repaint while the camera has no new frame (the backdrop ticking).
 void BM_CameraLayerBlitOnly(benchmark::State& state)
@@ -173,7 +182,7 @@ void BM_CameraLayerBlitOnly(benchmark::State& state)
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_CameraLayerBlitOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CameraLayerBlitOnly)->Unit(benchmark::kMicrosecond) MEASURED;
 
 // One backdrop frame on a 1000 x 560 stage; range(0) is the BgTreatment, phase advancing.
 void BM_Backdrop(benchmark::State& state)
@@ -198,7 +207,7 @@ void BM_Backdrop(benchmark::State& state)
     static const char* names[] = {"off", "gradient", "aurora", "solid", "frameA", "frameB", "studio"};
     state.SetLabel(names[state.range(0)]);
 }
-BENCHMARK(BM_Backdrop)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Backdrop)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond) MEASURED;
 
 void BM_Vignette(benchmark::State& state)
 {
@@ -210,7 +219,7 @@ void BM_Vignette(benchmark::State& state)
         benchmark::DoNotOptimize(stage.constBits());
     }
 }
-BENCHMARK(BM_Vignette)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vignette)->Unit(benchmark::kMicrosecond) MEASURED;
 
 // A whole stage repaint (backdrop, vignette, framed camera with its chrome, thirds guide),
 // as on every tick of an animated backdrop.
@@ -237,7 +246,11 @@ void BM_StageFrame(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_StageFrame)->Arg(int(BgTreatment::gradient))->Arg(int(BgTreatment::frameA))->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StageFrame)
+    ->Arg(int(BgTreatment::gradient))
+    ->Arg(int(BgTreatment::frameA))
+    ->Arg(int(BgTreatment::frameB))
+    ->Unit(benchmark::kMicrosecond) MEASURED;
 
 }  // namespace
 

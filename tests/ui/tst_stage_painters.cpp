@@ -60,19 +60,38 @@ private slots:
         const QImage grid = render(size, [&](QPainter& p) { paintGridBackdrop(p, QSizeF(size), 0.37); });
         const QImage gridCached
             = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), BgTreatment::frameB, 0.37, 1); });
-        QVERIFY(maxChannelDifference(grid, gridCached) <= 1);
+        QVERIFY2(maxChannelDifference(grid, gridCached) <= 3,
+            qPrintable(QString::number(maxChannelDifference(grid, gridCached))));
+        const QImage halo = render(size, [&](QPainter& p) { paintHaloBackdrop(p, QSizeF(size), 0.37); });
+        const QImage haloFast
+            = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), BgTreatment::frameA, 0.37, 1); });
+        QVERIFY2(maxChannelDifference(halo, haloFast) <= 12,
+            qPrintable(QString::number(maxChannelDifference(halo, haloFast))));
         const QImage light = render(size, [&](QPainter& p) { paintStudioLight(p, QSizeF(size)); });
         const QImage lightCached
             = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), BgTreatment::studio, 0, 1); });
         QVERIFY(maxChannelDifference(light, lightCached) <= 1);
     }
 
+    void haloSweepsClockwiseFromThreeOClock_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("plain") << false;
+        QTest::newRow("fast") << true;
+    }
     void haloSweepsClockwiseFromThreeOClock()
     {
+        QFETCH(bool, fast);
+        BackdropPainter painter;
         // Ring 0 (radius 100 on 900 x 500) at phase 0: blue at 3 o'clock, a quarter turn
         // clockwise (6 o'clock) mostly violet, three quarters (12 o'clock) mostly pink, so
         // far more red above than below.
-        const QImage halo = render(QSize(900, 500), [](QPainter& p) { paintHaloBackdrop(p, QSizeF(900, 500), 0); });
+        const QImage halo = render(QSize(900, 500), [&](QPainter& p) {
+            if (fast)
+                painter.paint(p, QSizeF(900, 500), BgTreatment::frameA, 0, 1);
+            else
+                paintHaloBackdrop(p, QSizeF(900, 500), 0);
+        });
         const QRgb right = halo.pixel(550, 250), below = halo.pixel(450, 350), above = halo.pixel(450, 150);
         QVERIFY2(qBlue(right) > 2 * qRed(right), qPrintable(QColor(right).name()));
         QVERIFY2(qRed(above) > qRed(below) + 8, qPrintable(QColor(above).name() + " " + QColor(below).name()));

@@ -239,12 +239,14 @@ void ResizableFrame::paintEvent(QPaintEvent*)
     QPainter p(this);
     const qreal dpr = devicePixelRatioF();
     // Only around the frame: where the content is transparent (a keyed-out background)
-    // the stage behind shows untinted.
-    QPainterPath outside;
-    outside.addRect(QRectF(paintArea(rect_)));
-    QPainterPath body;
-    body.addRoundedRect(rect_.adjusted(1, 1, -1, -1), kBodyRadius, kBodyRadius);
-    p.setClipPath(outside.subtracted(body));
+    // the stage behind shows untinted. A rectangle region (fast) that leaves out the body
+    // except its corner squares.
+    const QRect body = rect_.toAlignedRect();
+    const int r = int(kBodyRadius);
+    QRegion outside(paintArea(rect_));
+    outside -= QRegion(body.adjusted(r, 0, -r, 0));
+    outside -= QRegion(body.adjusted(0, r, 0, -r));
+    p.setClipRegion(outside);
     dropShadow_.paint(p, rect_, dpr);
     if (look_ > 0) {
         p.setOpacity(look_);

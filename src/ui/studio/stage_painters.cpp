@@ -179,18 +179,11 @@ void BackdropPainter::paint(QPainter& painter, const QSizeF& size, BgTreatment t
         painter.fillRect(area, QColor::fromRgba(kSolidFill));
         break;
     case BgTreatment::frameA:
-        paintHaloBackdrop(painter, size, phase);
+        halo_.paint(painter, size, phase, dpr);
         break;
-    case BgTreatment::frameB: {
-        painter.fillRect(area, QColor::fromRgba(kGridFill));
-        paintGridLines(painter, size, phase);
-        // The glow is zero beyond half the shortest side, so only its square is blended.
-        const double m = shortestSide(size);
-        const QSizeF square(m, m);
-        const QImage& glow = cached(gridGlow_, square, dpr, paintGridGlow);
-        painter.drawImage(QPointF((size.width() - m) / 2, (size.height() - m) / 2), glow);
+    case BgTreatment::frameB:
+        grid_.paint(painter, size, phase, dpr);
         break;
-    }
     case BgTreatment::studio:
         painter.drawImage(QPointF(0, 0), cached(studioLight_, size, dpr, paintStudioLightLayer));
         break;

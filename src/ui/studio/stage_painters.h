@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/studio_settings.h"
+#include "ui/studio/grid_backdrop.h"
+#include "ui/studio/halo_rings.h"
 
 #include <QImage>
 #include <QPainter>
@@ -32,7 +34,8 @@ public:
 private:
     const QImage& cached(QImage& image, const QSizeF& logical, qreal dpr, void (*draw)(QPainter&, const QSizeF&));
 
-    QImage gridGlow_;
+    HaloRings halo_;
+    GridBackdrop grid_;
     QImage studioLight_;
     QImage vignette_;
 };
