@@ -239,13 +239,11 @@ void ResizableFrame::paintEvent(QPaintEvent*)
     QPainter p(this);
     const qreal dpr = devicePixelRatioF();
     // Only around the frame: where the content is transparent (a keyed-out background)
-    // the stage behind shows untinted. A rectangle region (fast) that leaves out the body
-    // except its corner squares.
-    const QRect body = rect_.toAlignedRect();
-    const int r = int(kBodyRadius);
-    QRegion outside(paintArea(rect_));
-    outside -= QRegion(body.adjusted(r, 0, -r, 0));
-    outside -= QRegion(body.adjusted(0, r, 0, -r));
+    // the stage behind shows untinted. A region (fast to clip with) of everything but the
+    // rounded body.
+    QPainterPath bodyPath;
+    bodyPath.addRoundedRect(rect_.adjusted(0.5, 0.5, -0.5, -0.5), kBodyRadius, kBodyRadius);
+    const QRegion outside = QRegion(paintArea(rect_)) - QRegion(bodyPath.toFillPolygon().toPolygon());
     p.setClipRegion(outside);
     dropShadow_.paint(p, rect_, dpr);
     if (look_ > 0) {
