@@ -221,8 +221,8 @@ void BM_Vignette(benchmark::State& state)
 }
 BENCHMARK(BM_Vignette)->Unit(benchmark::kMicrosecond) MEASURED;
 
-// A whole stage repaint (backdrop, vignette, framed camera with its chrome, thirds guide),
-// as on every tick of an animated backdrop.
+// A whole stage repaint into its window's backing store (backdrop, vignette, framed
+// camera with its chrome, thirds guide), as on every tick of an animated backdrop.
 void BM_StageFrame(benchmark::State& state)
 {
     VideoRenderer renderer;
@@ -236,14 +236,13 @@ void BM_StageFrame(benchmark::State& state)
     auto source = std::make_shared<PushSource>();
     renderer.setSource(source);
     source->push(cameraFrame(QSize(1280, 720)));
+    stage.show();
     QCoreApplication::processEvents();
-    QImage target(QSize(1000, 560), QImage::Format_ARGB32_Premultiplied);
     double phase = 0;
     for (auto _ : state) {
         phase += 1.0 / 1200;
         stage.freezePhase(phase - std::floor(phase));
-        stage.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
+        stage.repaint();
     }
 }
 BENCHMARK(BM_StageFrame)
