@@ -8,6 +8,8 @@
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_view.h"
 #include "ui/studio/waiting_panel.h"
+#include "ui/theme/animation.h"
+#include "ui/theme/glass_card.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 
@@ -85,6 +87,22 @@ private slots:
         f.offerFrame();
         QVERIFY(!waiting->isVisible());
         QVERIFY(f.stage()->frame()->isVisible());
+    }
+
+    void waitingCardRisesIntoPlace()
+    {
+        setAnimationSpeed(1);
+        Fixture f;
+        WaitingPanel* waiting = f.stage()->waitingPanel();
+        const int settledTop = (560 - waiting->card()->height()) / 2;
+        QVERIFY(waiting->entrance() < 0.5);
+        QVERIFY(waiting->card()->y() > settledTop + 8);
+        QTRY_COMPARE_WITH_TIMEOUT(waiting->entrance(), 1.0, 5000);
+        QCOMPARE(waiting->card()->y(), settledTop);
+        // A text change while shown does not replay it.
+        f.panel->setPhonePaired(true);
+        QCOMPARE(waiting->entrance(), 1.0);
+        setAnimationSpeed(0);
     }
 
     void defaultFrameAndEpoch()
