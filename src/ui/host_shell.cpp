@@ -2,6 +2,8 @@
 
 #include "core/host_layout.h"
 #include "ui/sidebar.h"
+#include "ui/studio/stage_panel.h"
+#include "ui/studio/studio_controls.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/glass_card.h"
 
@@ -16,14 +18,22 @@ HostShell::HostShell(
     , onLanguageChanged_(std::move(onLanguageChanged))
     , background_(new AuroraBackground(this))
     , sidebar_(new Sidebar(*state_, background_))
-    , stagePanel_(new GlassCard(QMargins(), false, background_))
+    , stagePanel_(new StagePanel(state_->renderer(), background_))
+    , controlsFrame_(new GlassCard(QMargins(), false, background_))
     , controlsBox_(new QScrollArea(background_))
+    , studioControls_(new StudioControls)
 {
+    // The controls scroll inside their box; the card's shadow would be clipped there,
+    // so an empty card of the same shape under the box casts it instead.
+    studioControls_->setShadowOpacity(0);
     controlsBox_->setWidgetResizable(true);
     controlsBox_->setFrameShape(QFrame::NoFrame);
     controlsBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controlsBox_->viewport()->setAutoFillBackground(false);
-    controlsBox_->setWidget(new GlassCard(QMargins(16, 16, 16, 16)));
+    controlsBox_->setWidget(studioControls_);
+    wireStudioControls();
+    connect(state_.get(), &HostShellState::changed, this, &HostShell::refreshStudio);
+    refreshStudio();
 
     connect(sidebar_, &Sidebar::languageChosen, this, [this](Language chosen) {
         if (onLanguageChanged_)
@@ -33,6 +43,30 @@ HostShell::HostShell(
 }
 
 HostShell::~HostShell() = default;
+
+void HostShell::wireStudioControls()
+{
+    HostShellState* state = state_.get();
+    connect(studioControls_, &StudioControls::filterChosen, state, &HostShellState::setFilterId);
+    connect(studioControls_, &StudioControls::bgTreatmentChosen, state, &HostShellState::setBgTreatment);
+    connect(studioControls_, &StudioControls::bgRemoveChanged, state, &HostShellState::setBgRemove);
+    connect(studioControls_, &StudioControls::chromaHueChanged, state, &HostShellState::setChromaHue);
+    connect(studioControls_, &StudioControls::chromaStrengthChanged, state, &HostShellState::setChromaStrength);
+    connect(studioControls_, &StudioControls::mirrorChanged, state, &HostShellState::setMirror);
+    connect(studioControls_, &StudioControls::cornerRadiusChanged, state, &HostShellState::setCornerRadius);
+    connect(studioControls_, &StudioControls::ruleOfThirdsChanged, state, &HostShellState::setRuleOfThirds);
+}
+
+void HostShell::refreshStudio()
+{
+    const Language language = state_->language();
+    stagePanel_->setLanguage(language);
+    stagePanel_->setStudio(state_->studio());
+    stagePanel_->setPhonePaired(state_->phonePaired());
+    stagePanel_->setStageEpoch(state_->stageEpoch());
+    studioControls_->setLanguage(language);
+    studioControls_->setStudio(state_->studio());
+}
 
 void HostShell::setLanguage(Language language)
 {
@@ -52,6 +86,7 @@ void HostShell::layoutChildren()
     const QRectF inner = QRectF(rect()).adjusted(pad, pad, -pad, -pad);
     const HostLayout layout = HostLayout::forArea(inner.size());
     compact_ = layout.compact;
+    studioControls_->setCompact(compact_);
 
     const QRectF sidebar(inner.topLeft(), QSizeF(layout.sidebarWidth, inner.height()));
     const double rightLeft = sidebar.right() + HostLayout::kColumnGap;
@@ -61,6 +96,7 @@ void HostShell::layoutChildren()
 
     sidebar_->setGeometry(sidebar.toRect());
     stagePanel_->setGeometry(stage.toRect());
+    controlsFrame_->setGeometry(controls.toRect());
     controlsBox_->setGeometry(controls.toRect());
 }
 

@@ -13,7 +13,10 @@ class QScrollArea;
 namespace vorka {
 
 class AuroraBackground;
+class GlassCard;
 class Sidebar;
+class StagePanel;
+class StudioControls;
 
 // The main host screen: the sidebar on the left, the studio stage over the studio
 // controls on the right, over the drifting background. Compact or roomy by size.
@@ -31,7 +34,8 @@ public:
 
     HostShellState& state() { return *state_; }
     Sidebar* sidebar() const { return sidebar_; }
-    QWidget* stagePanel() const { return stagePanel_; }
+    StagePanel* stagePanel() const { return stagePanel_; }
+    StudioControls* studioControls() const { return studioControls_; }
     QScrollArea* controlsBox() const { return controlsBox_; }
     bool compact() const { return compact_; }
 
@@ -40,13 +44,17 @@ protected:
 
 private:
     void layoutChildren();
+    void refreshStudio();
+    void wireStudioControls();
 
     std::unique_ptr<HostShellState> state_;
     LanguageHandler onLanguageChanged_;
     AuroraBackground* background_;
     Sidebar* sidebar_;
-    QWidget* stagePanel_;
+    StagePanel* stagePanel_;
+    GlassCard* controlsFrame_;
     QScrollArea* controlsBox_;
+    StudioControls* studioControls_;
     bool compact_ = false;
 };
 

@@ -2,6 +2,8 @@
 #include "ui/host_shell.h"
 #include "ui/sidebar.h"
 #include "ui/sidebar_cards.h"
+#include "ui/studio/stage_panel.h"
+#include "ui/studio/studio_controls.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QAbstractButton>
@@ -92,6 +94,27 @@ private slots:
 
         QApplication::processEvents();
         shell->grab().save("/tmp/vorka_host_screen.png");
+    }
+
+    void studioControlsChangeTheControllerAndTheStage()
+    {
+        RelayStub relay;
+        QVERIFY(relay.listen());
+        auto shell = makeShell(relay, Language::en);
+        shell->resize(1360, 820);
+        shell->show();
+        StudioControls* controls = shell->studioControls();
+        emit controls->mirrorChanged(true);
+        emit controls->filterChosen("noir");
+        emit controls->bgTreatmentChosen(BgTreatment::studio);
+        emit controls->chromaHueChanged(240);
+        emit controls->cornerRadiusChanged(40);
+        const StudioSettings& studio = shell->state().studio();
+        QVERIFY(studio.mirror);
+        QCOMPARE(studio.filterId, "noir");
+        QCOMPARE(studio.bgTreatment, BgTreatment::studio);
+        QCOMPARE(studio.chromaHue, 240.0);
+        QCOMPARE(studio.cornerRadius, 40.0);
     }
 };
 
