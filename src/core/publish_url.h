@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace vorka {
+
+// Joins an ingest URL and a stream key into the address the encoder publishes to.
+// Gives an empty string when the URL is empty or is neither rtmp:// nor rtmps://.
+QString buildPublishUrl(const QString& ingestUrl, const QString& streamKey);
+
+// True for an rtmps:// address, whose server certificate the encoder must verify.
+bool isTlsPublishUrl(const QString& publishUrl);
+
+}  // namespace vorka
