@@ -121,6 +121,11 @@ QStringList linuxEncoderArguments(const EncoderJob& job, const QString& x11Displ
     args << QStringList {"-vf", "crop=trunc(iw/2)*2:trunc(ih/2)*2"};
     args << videoOptions(job);
     args << audioOptions(job);
+    if (job.kind == EncoderJob::Kind::recording) {
+        // Each fragment reaches the disk as soon as it is muxed, so a killed encoder
+        // leaves a playable file.
+        args << QStringList {"-flush_packets", "1"};
+    }
     args << containerAndOutput(job);
     return args;
 }

@@ -100,7 +100,7 @@ private slots:
                     "-f x11grab -thread_queue_size 1024 -framerate 60 -draw_mouse 1 -i :1 "
                     "-map 1:v:0 -map 0:a:0 -vf crop=trunc(iw/2)*2:trunc(ih/2)*2 "
                     "-c:v libx264 -preset ultrafast -crf 20 -maxrate 30000k -bufsize 60000k "
-                    "-pix_fmt yuv420p -g 120 -c:a aac -b:a 192k -ac 2 "
+                    "-pix_fmt yuv420p -g 120 -c:a aac -b:a 192k -ac 2 -flush_packets 1 "
                     "-movflags +frag_keyframe+empty_moov+default_base_moof -y "
                     "/home/u/Documents/VORKA/Recordings/vorka_x.mp4");
         QCOMPARE(linuxEncoderArguments(job, ":1"), expected);
