@@ -1,4 +1,5 @@
 #include "core/audio_device_list.h"
+#include "core/clock_text.h"
 #include "core/error_line_scan.h"
 #include "core/publish_url.h"
 #include "core/recording_name.h"
@@ -96,6 +97,18 @@ private slots:
         QCOMPARE(recordingFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))),
             QStringLiteral("vorka_20261231_235959.mp4"));
         QCOMPARE(recordingsFolderIn("/home/u/Documents"), QStringLiteral("/home/u/Documents/VORKA/Recordings"));
+    }
+
+    void formatsClocks()
+    {
+        using std::chrono::seconds;
+        QCOMPARE(recordClockText(seconds(7)), QStringLiteral("00:07"));
+        QCOMPARE(recordClockText(seconds(75 * 60 + 3)), QStringLiteral("75:03"));
+        QCOMPARE(recordClockText(seconds(3600 + 2 * 60 + 5)), QStringLiteral("62:05"));
+        QCOMPARE(recordClockText(seconds(100 * 60)), QStringLiteral("100:00"));
+        QCOMPARE(liveClockText(seconds(7)), QStringLiteral("00:00:07"));
+        QCOMPARE(liveClockText(seconds(3600 + 2 * 60 + 5)), QStringLiteral("01:02:05"));
+        QCOMPARE(liveClockText(seconds(3600 + 15 * 60 + 3)), QStringLiteral("01:15:03"));
     }
 
     // The last line the live card would show, for real encoder output.

@@ -268,7 +268,7 @@ private slots:
         auto recorder = makeRecorder();
         QSignalSpy ended(recorder.get(), &DesktopRecorder::recordingEnded);
         const QString path = mustSucceed(recorder->start(std::nullopt));
-        QTest::qWait(3500);
+        QTest::qWait(4500);  // past the first 2-second fragment, also on a slow machine
         const QList<qint64> pids = desktopEncoderPids();
         QCOMPARE(pids.size(), 1);
         ::kill(pid_t(pids.first()), SIGKILL);
