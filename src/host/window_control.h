@@ -11,10 +11,10 @@ namespace vorka {
 
 // What the window looks like when it first appears.
 struct WindowOptions {
-    QSize size{1360, 820};
-    QSize minimumSize{960, 620};
-    QColor background{QColor::fromRgba(0xFF070710)};
-    QString title{QStringLiteral("VORKA")};
+    QSize size {1360, 820};
+    QSize minimumSize {960, 620};
+    QColor background {QColor::fromRgba(0xFF070710)};
+    QString title {QStringLiteral("VORKA")};
 };
 
 // Desktop window control: preparing the top-level window before it is first shown.

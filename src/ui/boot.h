@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "host/host_shell_state.h"
+#include "ui/host_shell.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -9,8 +10,6 @@
 class QStackedLayout;
 
 namespace vorka {
-
-class HostShell;
 
 // The first screen logic: reads the stored preferences, then shows the host screen in
 // the stored language and keeps the language when the user changes it. The content

@@ -39,6 +39,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     // button to the bottom; on a short window the whole column scrolls instead.
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
+    content->setProperty("transparentContent", true);
     column_ = new QVBoxLayout(content);
     column_->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, kInsetPx);
     column_->setSpacing(kCardGapPx);

@@ -19,13 +19,6 @@
 #include <QPainterPath>
 #include <QToolButton>
 
-// The image assets are compiled into the static ui library; a static library's resources
-// register only when asked to (and the macro must stand outside any namespace).
-static void registerImageAssets()
-{
-    Q_INIT_RESOURCE(assets);
-}
-
 namespace vorka {
 
 namespace {
@@ -163,7 +156,7 @@ constexpr int kCaptionGap = 8;
 const QImage& bannerImage()
 {
     static const QImage image = [] {
-        registerImageAssets();
+        registerResources();
         return QImage(QStringLiteral(":/images/logo_banner.png"));
     }();
     return image;

@@ -1,6 +1,7 @@
 #include "ui/sidebar_cards.h"
 #include "ui/theme.h"
 #include "ui/widgets/anim_in.h"
+#include "ui/widgets/glow_layer.h"
 #include "ui/widgets/gradient_text.h"
 #include "ui/widgets/pulse.h"
 
@@ -44,7 +45,8 @@ struct SidebarPage {
     void addStretch() { static_cast<QVBoxLayout*>(column->layout())->addStretch(1); }
     QImage shoot(const QString& path)
     {
-        page.resize(page.width(), page.sizeHint().height());
+        const int height = page.hasHeightForWidth() ? page.heightForWidth(page.width()) : -1;
+        page.resize(page.width(), height > 0 ? height : page.sizeHint().height());
         page.show();
         QCoreApplication::processEvents();
         const QImage shot = page.grab().toImage();
@@ -250,9 +252,38 @@ private slots:
         QVERIFY(watch.isNull());
     }
 
-    void cardsRenderAtSidebarWidth()
+    void pairingCardGlowFadesInWithTheCard()
     {
         SidebarPage page;
+        auto* card = new PairingCard;
+        auto* wrapper = new AnimIn(card, 100);
+        page.add(wrapper);
+        page.page.show();
+        auto* glow = page.column->findChild<GlowLayer*>();
+        QVERIFY(glow);
+        QVERIFY(glow->isVisible());
+        // The glow lies around the card, beyond its edges.
+        QVERIFY(glow->geometry().contains(card->geometry()));
+        QVERIFY(glow->geometry() != card->geometry());
+        QCOMPARE(glow->opacity(), 1.0);
+
+        setAnimationSpeed(0.25);
+        wrapper->replay();
+        QVERIFY(glow->opacity() < 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(glow->opacity(), 1.0, 5000);
+        QVERIFY(glow->geometry().contains(card->geometry()));
+    }
+
+    void cardsRenderAtSidebarWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("usual") << 330;
+        QTest::newRow("narrowest") << 280;
+    }
+    void cardsRenderAtSidebarWidth()
+    {
+        QFETCH(int, width);
+        SidebarPage page(width);
         auto* pills = new QHBoxLayout;
         pills->addStretch(1);
         auto* tr = new LangPill(QStringLiteral("TR"));
@@ -273,7 +304,7 @@ private slots:
         paired->setLanguage(Language::en);
         paired->setState(false, true, QStringLiteral("Phone joined. Connecting to the camera stream..."));
         page.add(new AnimIn(paired, 260));
-        const QImage shot = page.shoot(QStringLiteral("/tmp/vorka_sidebar_cards.png"));
+        const QImage shot = page.shoot(QStringLiteral("/tmp/vorka_sidebar_cards_%1.png").arg(width));
 
         // The code is painted in the brand colours: cyan at its left, pink-violet at its right.
         auto* code = pairing->findChild<GradientText*>();
