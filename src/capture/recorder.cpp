@@ -199,7 +199,8 @@ QCoro::Task<> DesktopRecorder::startLive(std::optional<QString> audioDevice, QSt
 
     lastLiveError_.reset();
     auto* process = new EncoderProcess(this);
-    connect(process, &EncoderProcess::errorLineFound, this, [this](const QString& line) { lastLiveError_ = line; });
+    connect(process, &EncoderProcess::errorLineFound, this,
+        [this, streamKey](const QString& line) { lastLiveError_ = maskStreamKey(line, streamKey); });
     try {
         co_await process->start(ffmpegPath_, arguments);
     } catch (...) {

@@ -24,4 +24,16 @@ bool isTlsPublishUrl(const QString& publishUrl)
     return publishUrl.startsWith(QLatin1String("rtmps://"));
 }
 
+QString maskStreamKey(const QString& text, const QString& streamKey)
+{
+    constexpr qsizetype kMinMaskedLength = 4;
+    QString key = streamKey.trimmed();
+    if (key.startsWith(QLatin1Char('/')))
+        key.remove(0, 1);
+    if (key.size() < kMinMaskedLength)
+        return text;
+    QString masked = text;
+    return masked.replace(key, QStringLiteral("****"));
+}
+
 }  // namespace vorka

@@ -329,6 +329,19 @@ private slots:
         QCOMPARE(recorder->lastLiveError().value_or(QString()), reason);
     }
 
+    void liveErrorNeverShowsTheStreamKey()
+    {
+        setFake("STDERR", "Error writing trailer of rtmp://h/app/sk_live_0123456789: Broken pipe\\n");
+        setFake("EXIT_AFTER_MS", "100");
+        setFake("EXIT_CODE", "1");
+        auto recorder = makeRecorder();
+        QSignalSpy ended(recorder.get(), &DesktopRecorder::liveEnded);
+        finish(recorder->startLive(std::nullopt, "rtmp://h/app", "sk_live_0123456789"));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QCOMPARE(recorder->lastLiveError(),
+            std::optional<QString>("Error writing trailer of rtmp://h/app/****: Broken pipe"));
+    }
+
     void listsAudioDevices()
     {
         setFake("STDOUT_FILE", test::testData("pulse/ffmpeg_sources_pulse.stdout").toLocal8Bit());

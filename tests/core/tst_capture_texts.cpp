@@ -73,6 +73,17 @@ private slots:
         QCOMPARE(buildPublishUrl(url, key), expected);
     }
 
+    void masksStreamKeyInMessages()
+    {
+        const QString line = "Error closing file rtmp://h/app/live_123456_abcdef: Broken pipe";
+        QCOMPARE(maskStreamKey(line, " live_123456_abcdef "),
+            QStringLiteral("Error closing file rtmp://h/app/****: Broken pipe"));
+        QCOMPARE(maskStreamKey(line, "/live_123456_abcdef"),
+            QStringLiteral("Error closing file rtmp://h/app/****: Broken pipe"));
+        QCOMPARE(maskStreamKey(line, "abc"), line);  // too short to tell from ordinary text
+        QCOMPARE(maskStreamKey(line, ""), line);
+    }
+
     void platformPresetsHaveLabelsAndDefaultUrls()
     {
         Settings s = Settings::defaults();
