@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -123,7 +124,7 @@ RecordButton::RecordButton(BroadcastCommands* commands, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::TabFocus);
     lookAnimation_.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&lookAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         look_ = value.toDouble();
@@ -275,6 +276,15 @@ void RecordButton::mouseReleaseEvent(QMouseEvent* event)
     update();
     if (rect().contains(event->position().toPoint()))
         commands_->toggleRecord();
+}
+
+void RecordButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commands_->toggleRecord();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------

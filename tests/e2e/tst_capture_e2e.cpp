@@ -385,6 +385,7 @@ private slots:
         QVERIFY(pulse.start());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
         qputenv("PULSE_SERVER", ("unix:" + socket).toLocal8Bit());
+        qputenv("PULSE_COOKIE", (home + "/cookie").toLocal8Bit());  // the encoder's client keeps out of $HOME
 
         auto recorder = makeRecorder();
         QStringList devices;
