@@ -227,7 +227,10 @@ QCoro::Task<> DesktopRecorder::stopLive()
 
 QCoro::Task<QStringList> DesktopRecorder::listAudioDevices()
 {
+    QPointer<DesktopRecorder> self(this);
     const EncoderRun run = co_await runEncoderToCompletion(ffmpegPath_, profile_->audioListArguments());
+    if (!self)
+        throw RecorderError::platform(QStringLiteral("the recorder was closed"));
     if (!run.started)
         throw RecorderError::platform(run.startError);
     co_return profile_->parseAudioList(run.standardOutput, run.standardError);

@@ -1,6 +1,7 @@
 #include "ui/sidebar.h"
 
 #include "host/host_shell_state.h"
+#include "ui/broadcast_cards.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme/section_label.h"
 #include "ui/widgets/anim_in.h"
@@ -26,8 +27,11 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     , logo_(new LogoBanner)
     , pairingCard_(new PairingCard)
     , connectionCard_(new ConnectionCard)
+    , audioCard_(new AudioCard(&state.broadcast()))
+    , liveCard_(new LiveCard(&state.broadcast()))
     , lastFileLabel_(new SectionLabel(QString(), QStringLiteral("history")))
     , lastFilePath_(new PathLabel)
+    , recordButton_(new RecordButton(&state.broadcast()))
 {
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -53,9 +57,12 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     column_->addWidget(logo_);
     addAnimated(pairingCard_, 100);
     addAnimated(connectionCard_, 180);
+    addAnimated(audioCard_, 260);
+    addAnimated(liveCard_, 340);
     column_->addWidget(lastFileLabel_);
     column_->addWidget(lastFilePath_);
     column_->addStretch(1);
+    column_->addWidget(recordButton_);
     scroll_->setWidget(content);
 
     connect(trPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::tr); });
@@ -87,6 +94,9 @@ void Sidebar::refresh()
     pairingCard_->setLanguage(language);
     pairingCard_->setCode(state_.code());
     connectionCard_->setLanguage(language);
+    audioCard_->setLanguage(language);
+    liveCard_->setLanguage(language);
+    recordButton_->setLanguage(language);
     connectionCard_->setState(state_.peerConnected(), state_.phonePaired(), state_.status());
 
     const QString lastFile = state_.lastFile();

@@ -11,6 +11,9 @@ class QVBoxLayout;
 namespace vorka {
 
 class AnimIn;
+class AudioCard;
+class LiveCard;
+class RecordButton;
 class ConnectionCard;
 class HostShellState;
 class LangPill;
@@ -32,6 +35,9 @@ public:
 
     PairingCard* pairingCard() const { return pairingCard_; }
     ConnectionCard* connectionCard() const { return connectionCard_; }
+    AudioCard* audioCard() const { return audioCard_; }
+    LiveCard* liveCard() const { return liveCard_; }
+    RecordButton* recordButton() const { return recordButton_; }
     LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
 
 signals:
@@ -49,8 +55,11 @@ private:
     LogoBanner* logo_;
     PairingCard* pairingCard_;
     ConnectionCard* connectionCard_;
+    AudioCard* audioCard_;
+    LiveCard* liveCard_;
     SectionLabel* lastFileLabel_;
     PathLabel* lastFilePath_;
+    RecordButton* recordButton_;
     QList<AnimIn*> entrances_;
 };
 

@@ -65,7 +65,7 @@ public:
 struct Harness {
     RelayStub relay;
     QList<QPointer<FakeAnswerer>> answerers;
-    QStringList disposals;  // numbers of the answerers disposed, in order
+    QStringList disposals;                  // numbers of the answerers disposed, in order
     std::unique_ptr<HostShellState> state;  // last: disposed first
 
     explicit Harness(Language language = Language::tr)
