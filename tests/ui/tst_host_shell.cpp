@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QPainter>
 #include <QScrollArea>
 #include <QTest>
 
@@ -29,6 +30,28 @@ std::unique_ptr<HostShell> makeShell(RelayStub& relay, Language language, QList<
         },
         options);
 }
+
+// A camera that shows one colourful still picture.
+class StillCamera : public VideoSource {
+public:
+    void attachVideoSink(std::shared_ptr<FrameSink> sink) override
+    {
+        QImage frame(1280, 720, QImage::Format_RGB32);
+        QPainter p(&frame);
+        QLinearGradient sky(0, 0, 0, 720);
+        sky.setColorAt(0, QColor(40, 90, 160));
+        sky.setColorAt(1, QColor(220, 140, 90));
+        p.fillRect(frame.rect(), sky);
+        p.setBrush(QColor(30, 200, 80));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPoint(640, 820), 700, 300);
+        p.setBrush(QColor(250, 230, 120));
+        p.drawEllipse(QPoint(960, 200), 80, 80);
+        p.end();
+        sink->push(frame);
+    }
+    void detachVideoSink() override { }
+};
 
 }  // namespace
 
@@ -92,6 +115,8 @@ private slots:
         shell->sidebar()->pairingCard()->copyButton()->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), "318204");
 
+        shell->state().renderer()->setSource(std::make_shared<StillCamera>());
+        QTRY_VERIFY(shell->state().renderer()->hasFrame());
         QApplication::processEvents();
         shell->grab().save("/tmp/vorka_host_screen.png");
     }
