@@ -1,4 +1,5 @@
 #include "ui/broadcast_cards.h"
+#include "ui/widgets/text_style.h"
 
 #include "core/clock_text.h"
 #include "core/stream_platform.h"
@@ -25,6 +26,8 @@ namespace vorka {
 
 namespace {
 
+using palette::mix;
+
 constexpr int kButtonHeightPx = 64;
 constexpr qreal kButtonRadius = 18;
 constexpr int kLookChangeMs = 320;
@@ -33,29 +36,6 @@ constexpr QRgb kRecordFrom = 0xFFFF3B3B;
 constexpr QRgb kRecordTo = 0xFFC31A4C;
 constexpr QRgb kIdleFrom = palette::blue;
 constexpr QRgb kIdleTo = palette::violet;
-
-QFont pixelFont(int px, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
-
-void setTextColor(QWidget* widget, QRgb argb)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, palette::color(argb));
-    widget->setPalette(pal);
-}
-
-QColor mix(QRgb a, QRgb b, double t)
-{
-    const QColor ca = palette::color(a);
-    const QColor cb = palette::color(b);
-    return QColor::fromRgbF(float(ca.redF() + (cb.redF() - ca.redF()) * t),
-        float(ca.greenF() + (cb.greenF() - ca.greenF()) * t), float(ca.blueF() + (cb.blueF() - ca.blueF()) * t));
-}
 
 // Fields and pickers on the dark cards; set once per card.
 QString fieldStyle()

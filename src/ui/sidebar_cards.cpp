@@ -1,4 +1,5 @@
 #include "ui/sidebar_cards.h"
+#include "ui/widgets/text_style.h"
 
 #include "ui/theme/animation.h"
 #include "ui/theme/icons.h"
@@ -23,29 +24,7 @@ namespace vorka {
 
 namespace {
 
-QColor mix(QRgb from, QRgb to, double t)
-{
-    const QColor a = palette::color(from);
-    const QColor b = palette::color(to);
-    auto lerp = [t](float x, float y) { return x + (y - x) * float(t); };
-    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
-        lerp(a.alphaF(), b.alphaF()));
-}
-
-QFont pixelFont(int px, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
-
-void setTextColor(QWidget* widget, QRgb argb)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, palette::color(argb));
-    widget->setPalette(pal);
-}
+using palette::mix;
 
 QLabel* iconLabel(const QString& name, int px, QRgb argb)
 {

@@ -13,15 +13,10 @@ namespace vorka {
 
 namespace {
 
+using palette::mix;
+
 constexpr int kLookMs = 180;
 constexpr qreal kRadius = 14;
-
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 }  // namespace
 

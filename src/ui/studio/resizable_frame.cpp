@@ -1,4 +1,5 @@
 #include "ui/studio/resizable_frame.h"
+#include "ui/theme/palette.h"
 
 #include "ui/theme/animation.h"
 
@@ -11,6 +12,8 @@
 namespace vorka {
 
 namespace {
+
+using palette::mix;
 
 constexpr int kLookMs = 180;
 constexpr qreal kDragStartDistance = 2;  // a press that moves less is a tap
@@ -43,13 +46,6 @@ Qt::CursorShape cursorFor(FrameHandle handle)
         return Qt::SizeHorCursor;
     }
     return Qt::ArrowCursor;
-}
-
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 }  // namespace

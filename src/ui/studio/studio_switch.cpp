@@ -11,18 +11,13 @@ namespace vorka {
 
 namespace {
 
+using palette::mix;
+
 constexpr int kLookMs = 180;
 constexpr int kHeight = 34;
 constexpr int kIconSize = 18;
 constexpr int kPadding = 12;
 constexpr int kGap = 8;
-
-QColor mix(const QColor& a, const QColor& b, qreal t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 }  // namespace
 
