@@ -19,7 +19,9 @@ namespace vorka {
 
 namespace {
 
-constexpr int kTickMs = 16;
+// The backdrops move slowly (a 20-second cycle): 30 frames a second look smooth and
+// halve the cost of repainting the stage.
+constexpr int kTickMs = 33;
 
 // The stage's rounded outline as a mask (children included).
 QRegion roundedRegion(const QSize& size, qreal radius)

@@ -100,13 +100,21 @@ void AuroraBackground::paintEvent(QPaintEvent*)
 QRegion AuroraBackground::uncoveredRegion() const
 {
     // The panels laid over the background paint their own faces; only their rounded
-    // corners let it through, so the area well inside each one is left alone.
-    constexpr int kCornerPx = 20;
+    // corners let it through, so everything else under them is left alone.
+    constexpr int kCornerPx = 24;
     QRegion region(rect());
     for (const QObject* object : children()) {
         const auto* child = qobject_cast<const QWidget*>(object);
-        if (child && child->isVisible())
-            region -= QRegion(child->geometry().adjusted(kCornerPx, kCornerPx, -kCornerPx, -kCornerPx));
+        if (!child || !child->isVisible())
+            continue;
+        const QRect box = child->geometry();
+        QRegion covered(box);
+        const QSize corner(kCornerPx, kCornerPx);
+        for (const QPoint& at : {box.topLeft(), QPoint(box.right() - kCornerPx + 1, box.top()),
+                 QPoint(box.left(), box.bottom() - kCornerPx + 1),
+                 QPoint(box.right() - kCornerPx + 1, box.bottom() - kCornerPx + 1)})
+            covered -= QRegion(QRect(at, corner));
+        region -= covered;
     }
     return region;
 }
