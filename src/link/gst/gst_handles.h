@@ -122,6 +122,8 @@ using TransceiverPtr = Handle<GstWebRTCRTPTransceiver, detail::unrefTransceiver>
 // Parses SDP text; empty when the text is not SDP.
 inline SdpMessagePtr parseSdp(const QByteArray& text)
 {
+    if (text.trimmed().isEmpty())
+        return {};
     GstSDPMessage* message = nullptr;
     if (gst_sdp_message_new_from_text(text.constData(), &message) != GST_SDP_OK || !message) {
         if (message)
