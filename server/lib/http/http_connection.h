@@ -1,0 +1,54 @@
+#pragma once
+
+#include "http/http_body_reader.h"
+#include "http/http_message.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+class QTcpSocket;
+
+namespace vorka::server {
+
+struct HttpLimits {
+    qsizetype maxHeadBytes = 16 * 1024;
+    qsizetype maxBodyBytes = 64 * 1024;
+    int requestTimeoutMs = 10000;
+};
+
+// One accepted TCP connection until it is either a complete HTTP request (answered once, then
+// closed) or a WebSocket upgrade on /ws (handed on untouched, its handshake bytes still unread).
+class HttpConnection : public QObject {
+    Q_OBJECT
+public:
+    HttpConnection(QTcpSocket* socket, HttpLimits limits);
+
+    // Writes the answer and closes the connection once the client has been heard out.
+    void respond(const HttpResponse& response);
+
+signals:
+    void requestReady(const vorka::server::HttpRequest& request);
+    // The socket is no longer ours: this object is about to be deleted.
+    void webSocketUpgrade(QTcpSocket* socket);
+
+private:
+    enum class Phase { head, body, answered };
+
+    void onReadyRead();
+    void readHead();
+    void readBody();
+    void answerAndClose(const HttpResponse& response);
+    void finishAfterAnswer();
+
+    QTcpSocket* socket_;
+    HttpLimits limits_;
+    Phase phase_ = Phase::head;
+    HttpRequestHead head_;
+    std::optional<HttpBodyReader> bodyReader_;
+    qint64 drainBudget_ = 0;
+    QTimer deadline_;
+};
+
+}  // namespace vorka::server

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "relay/join_rate_limiter.h"
+#include "relay/session_registry.h"
+
+#include <QHash>
+#include <QObject>
+#include <QWebSocketServer>
+
+class QTcpSocket;
+class QWebSocket;
+
+namespace vorka::server {
+
+struct RelayLimits {
+    qsizetype maxMessageBytes = 256 * 1024;    // larger messages get an error, connection kept
+    qsizetype hardMessageBytes = 1024 * 1024;  // larger ones are not even buffered: Qt closes (1009)
+    int maxWrongCodes = 10;
+    qint64 wrongCodeWindowMs = 60 * 1000;
+};
+
+// The signalling relay: hosts ask for a pairing code, one phone joins with it, and the
+// session's messages are forwarded verbatim between the two.
+class RelayServer : public QObject {
+    Q_OBJECT
+public:
+    explicit RelayServer(RelayLimits limits = {}, JoinRateLimiter::Clock clock = {}, QObject* parent = nullptr);
+    ~RelayServer() override;
+
+    // Takes a TCP connection whose WebSocket handshake has not been read yet.
+    void takeConnection(QTcpSocket* socket);
+    qsizetype sessionCount() const { return sessions_.size(); }
+
+private:
+    enum class Role { idle, host, phone };
+    struct Client {
+        Role role = Role::idle;
+        QString code;  // the session this host owns or this phone joined
+    };
+
+    void acceptPending();
+    void onText(QWebSocket* socket, const QString& text);
+    void onDisconnected(QWebSocket* socket);
+    void hostCreate(QWebSocket* socket, Client& client);
+    void join(QWebSocket* socket, Client& client, const QJsonObject& message);
+    void relayFromHost(QWebSocket* socket, const Client& client, const QString& type, const QString& text);
+    void relayFromPhone(QWebSocket* socket, const Client& client, const QString& type, const QString& text);
+    // Ends a host's session: its phone (if any) gets "bye" and the code is freed.
+    void endSession(const QString& code);
+    static void sendType(QWebSocket* socket, const QString& type);
+    static void sendError(QWebSocket* socket, const QString& reason);
+
+    RelayLimits limits_;
+    QWebSocketServer webSockets_;
+    SessionRegistry sessions_;
+    JoinRateLimiter joinLimiter_;
+    QHash<QWebSocket*, Client> clients_;
+};
+
+}  // namespace vorka::server

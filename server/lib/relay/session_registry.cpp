@@ -1,0 +1,38 @@
+#include "relay/session_registry.h"
+
+#include <QRandomGenerator>
+
+namespace vorka::server {
+
+namespace {
+
+// With a million codes this only fails when the relay is absurdly full.
+constexpr int maxCodeAttempts = 64;
+
+}  // namespace
+
+std::optional<QString> SessionRegistry::create(QWebSocket* host)
+{
+    for (int attempt = 0; attempt < maxCodeAttempts; ++attempt) {
+        const quint32 value = QRandomGenerator::system()->bounded(1000000u);
+        const QString code = QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
+        if (sessions_.contains(code))
+            continue;
+        sessions_.insert(code, Session {host, nullptr});
+        return code;
+    }
+    return std::nullopt;
+}
+
+Session* SessionRegistry::find(const QString& code)
+{
+    const auto it = sessions_.find(code);
+    return it == sessions_.end() ? nullptr : &*it;
+}
+
+void SessionRegistry::remove(const QString& code)
+{
+    sessions_.remove(code);
+}
+
+}  // namespace vorka::server

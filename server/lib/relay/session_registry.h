@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+class QWebSocket;
+
+namespace vorka::server {
+
+// One pairing: the host that asked for a code and at most one phone that joined with it.
+struct Session {
+    QWebSocket* host = nullptr;
+    QWebSocket* phone = nullptr;
+};
+
+// Live sessions by pairing code. Codes are six random digits from the system's secure
+// generator, unique among live sessions, and free again once the session ends.
+class SessionRegistry {
+public:
+    // A new session for the host, or nothing when no free code was found.
+    std::optional<QString> create(QWebSocket* host);
+    Session* find(const QString& code);
+    void remove(const QString& code);
+    qsizetype size() const { return sessions_.size(); }
+
+private:
+    QHash<QString, Session> sessions_;
+};
+
+}  // namespace vorka::server

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "feedback/feedback_endpoint.h"
+#include "feedback/feedback_store.h"
+#include "http/front_door.h"
+#include "relay/relay_server.h"
+
+#include <QHostAddress>
+#include <QObject>
+
+namespace vorka::server {
+
+struct ServerOptions {
+    QString feedbackFile;
+    RelayLimits relayLimits;
+    HttpLimits httpLimits;
+    JoinRateLimiter::Clock clock;  // tests may replace the monotonic clock
+};
+
+// The whole server on one port: /ws for the relay, /feedback for the collector.
+class VorkaServer : public QObject {
+    Q_OBJECT
+public:
+    explicit VorkaServer(ServerOptions options, QObject* parent = nullptr);
+
+    // Prepares the feedback file and starts listening; on failure errorString() says why.
+    bool start(const QHostAddress& address, quint16 port);
+    QString errorString() const { return error_; }
+    quint16 serverPort() const { return frontDoor_.serverPort(); }
+    QHostAddress serverAddress() const { return frontDoor_.serverAddress(); }
+    const RelayServer& relay() const { return relay_; }
+
+private:
+    HttpResponse route(const HttpRequest& request);
+
+    FeedbackStore feedbackStore_;
+    FeedbackEndpoint feedback_;
+    RelayServer relay_;
+    FrontDoor frontDoor_;
+    QString error_;
+};
+
+}  // namespace vorka::server

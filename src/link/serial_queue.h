@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace vorka {
+
+// Runs asynchronous jobs strictly one after another, in the order they were added: a job
+// starts only once the previous one has finished, including all its awaits. A job that
+// throws is reported and never blocks the ones behind it. UI thread only.
+class SerialQueue {
+public:
+    using Job = std::function<QCoro::Task<>()>;
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
+
+    SerialQueue();
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void enqueue(Job job, ErrorHandler onError = {});
+    // Jobs not yet started are dropped; a running one finishes on its own.
+    void clear();
+    bool idle() const;
+
+private:
+    struct State;
+    static QCoro::Task<> drain(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> state_;
+};
+
+// The text form of a caught error: the what() of a std::exception, else "unknown error".
+QString errorText(std::exception_ptr error);
+
+}  // namespace vorka

@@ -1,0 +1,144 @@
+#include "ui/theme/aurora_background.h"
+
+#include "ui/theme/animation.h"
+#include "ui/theme/palette.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace vorka {
+
+namespace {
+// The blobs drift about 30 px a second at most: 30 frames a second look smooth and
+// leave the frame budget to the stage.
+constexpr int kTickMs = 33;
+}  // namespace
+
+AuroraBackground::AuroraBackground(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    ticker_.setInterval(kTickMs);
+    ticker_.setTimerType(Qt::PreciseTimer);
+    connect(&ticker_, &QTimer::timeout, this, &AuroraBackground::tick);
+    clock_.start();
+}
+
+double AuroraBackground::phase() const
+{
+    if (frozenPhase_ >= 0 || animationSpeed() <= 0)
+        return qMax(0.0, frozenPhase_);
+    const double cycle = kCycleMs * animationSpeed();
+    return std::fmod(double(clock_.elapsed()), cycle) / cycle;
+}
+
+void AuroraBackground::freezeAt(double phase)
+{
+    frozenPhase_ = phase;
+    ticker_.stop();
+    update();
+}
+
+std::array<AuroraBackground::BlobPlacement, 3> AuroraBackground::blobsAt(double phase, QSizeF area)
+{
+    const double a = phase * 2 * M_PI;
+    const double w = area.width();
+    const double h = area.height();
+    const double left1 = 90 * std::sin(a) - 140;
+    const double top1 = 50 * std::cos(1.1 * a) - 160;
+    const double top2 = 55 * std::sin(1.3 * a) + 70;
+    const double right2 = 60 * std::cos(0.9 * a) - 160;
+    const double left3 = 80 * std::sin(0.7 * a) + 90;
+    const double bottom3 = 35 * std::cos(1.4 * a) - 180;
+    return {{
+        {QRectF(left1, top1, 520, 520), palette::blue, 0.30},
+        {QRectF(w - right2 - 460, top2, 460, 460), palette::violet, 0.32},
+        {QRectF(left3, h - bottom3 - 560, 560, 560), palette::pink, 0.16},
+    }};
+}
+
+const QPixmap& AuroraBackground::blobPixmap(int index, const BlobPlacement& blob)
+{
+    QPixmap& cached = blobCache_[size_t(index)];
+    const qreal dpr = devicePixelRatioF();
+    if (cached.isNull() || cached.devicePixelRatio() != dpr) {
+        const QSizeF logical = blob.box.size();
+        cached = QPixmap((logical * dpr).toSize());
+        cached.setDevicePixelRatio(dpr);
+        cached.fill(Qt::transparent);
+        QPainter p(&cached);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(logical.width() / 2, logical.height() / 2);
+        QRadialGradient g(centre, logical.width() / 2);
+        g.setColorAt(0, palette::withOpacity(blob.color, blob.opacity));
+        g.setColorAt(1, palette::withOpacity(blob.color, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawEllipse(QRectF(QPointF(0, 0), logical));
+    }
+    return cached;
+}
+
+void AuroraBackground::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (backdrop_.isNull() || backdrop_.devicePixelRatio() != dpr) {
+        backdrop_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        backdrop_.setDevicePixelRatio(dpr);
+        QPainter bp(&backdrop_);
+        bp.fillRect(rect(), palette::backgroundGradient(rect()));
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, backdrop_);
+    const auto blobs = blobsAt(phase(), size());
+    for (int i = 0; i < 3; ++i)
+        p.drawPixmap(blobs[size_t(i)].box.topLeft(), blobPixmap(i, blobs[size_t(i)]));
+}
+
+QRegion AuroraBackground::uncoveredRegion() const
+{
+    // Child cards paint their own opaque faces; only their rounded corners let the
+    // background through, so the area well inside each child is left alone.
+    constexpr int kCornerPx = 20;
+    QRegion region(rect());
+    for (const QObject* object : children()) {
+        const auto* child = qobject_cast<const QWidget*>(object);
+        if (!child || !child->isVisible())
+            continue;
+        for (const QObject* grand : child->children()) {
+            const auto* inner = qobject_cast<const QWidget*>(grand);
+            if (inner && inner->isVisible())
+                region -= QRegion(
+                    inner->geometry().translated(child->pos()).adjusted(kCornerPx, kCornerPx, -kCornerPx, -kCornerPx));
+        }
+    }
+    return region;
+}
+
+void AuroraBackground::tick()
+{
+    update(uncoveredRegion());
+}
+
+void AuroraBackground::resizeEvent(QResizeEvent* event)
+{
+    backdrop_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void AuroraBackground::showEvent(QShowEvent* event)
+{
+    if (frozenPhase_ < 0 && animationSpeed() > 0)
+        ticker_.start();
+    QWidget::showEvent(event);
+}
+
+void AuroraBackground::hideEvent(QHideEvent* event)
+{
+    ticker_.stop();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace vorka

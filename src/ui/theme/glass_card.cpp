@@ -1,0 +1,138 @@
+#include "ui/theme/glass_card.h"
+
+#include "ui/theme/palette.h"
+
+#include <QEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vorka {
+
+namespace {
+
+const BoxShadow kGlow {palette::color(0x332DA8FF), QPointF(0, 0), 30, -4};
+const BoxShadow kDrop {palette::color(0x66000000), QPointF(0, 10), 22, 0};
+
+}  // namespace
+
+GlassCard::GlassCard(QMargins inset, bool glow, QWidget* parent, qreal radius)
+    : QWidget(parent)
+    , body_(new QVBoxLayout(this))
+    , glow_(glow)
+    , radius_(radius)
+{
+    body_->setContentsMargins(inset);
+    body_->setSpacing(0);
+    watchParent();
+}
+
+void GlassCard::setShadowOpacity(qreal opacity)
+{
+    if (qFuzzyCompare(opacity, shadowOpacity_))
+        return;
+    shadowOpacity_ = opacity;
+    invalidateShadowArea(geometry());
+}
+
+void GlassCard::watchParent()
+{
+    if (watchedParent_ == parentWidget())
+        return;
+    if (watchedParent_)
+        watchedParent_->removeEventFilter(this);
+    watchedParent_ = parentWidget();
+    if (watchedParent_)
+        watchedParent_->installEventFilter(this);
+}
+
+bool GlassCard::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        watchParent();
+    return QWidget::event(event);
+}
+
+const ShadowImage& GlassCard::shadow()
+{
+    const qreal dpr = devicePixelRatioF();
+    const QSize expected = size();
+    if (shadow_.image.isNull() || shadowSize_ != expected || shadowDpr_ != dpr) {
+        shadowSize_ = expected;
+        shadowDpr_ = dpr;
+        ShadowImage drop = renderBoxShadow(size(), radius_, kDrop, dpr);
+        if (glow_) {
+            ShadowImage halo = renderBoxShadow(size(), radius_, kGlow, dpr);
+            // One image holding both, the halo under the drop shadow.
+            const QPoint origin(qMin(halo.origin.x(), drop.origin.x()), qMin(halo.origin.y(), drop.origin.y()));
+            const QSize logical = QSize(expected.width() - 2 * origin.x(), expected.height() - 2 * origin.y());
+            QImage both((QSizeF(logical) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            both.setDevicePixelRatio(dpr);
+            both.fill(Qt::transparent);
+            QPainter p(&both);
+            p.drawImage(halo.origin - origin, halo.image);
+            p.drawImage(drop.origin - origin, drop.image);
+            p.end();
+            shadow_ = {both, origin};
+        } else {
+            shadow_ = drop;
+        }
+    }
+    return shadow_;
+}
+
+bool GlassCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedParent_ && event->type() == QEvent::Paint && isVisibleTo(watchedParent_)
+        && shadowOpacity_ > 0) {
+        QPainter p(watchedParent_);
+        p.setOpacity(shadowOpacity_);
+        const ShadowImage& s = shadow();
+        p.drawImage(geometry().topLeft() + s.origin, s.image);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void GlassCard::invalidateShadowArea(const QRect& cardRect)
+{
+    if (!watchedParent_)
+        return;
+    const int reach = shadowReach(glow_ ? kGlow : kDrop) + shadowReach(kDrop);
+    watchedParent_->update(cardRect.adjusted(-reach, -reach, reach, reach));
+}
+
+void GlassCard::moveEvent(QMoveEvent* event)
+{
+    invalidateShadowArea(QRect(event->oldPos(), size()));
+    invalidateShadowArea(geometry());
+    QWidget::moveEvent(event);
+}
+
+void GlassCard::resizeEvent(QResizeEvent* event)
+{
+    face_ = QPixmap();
+    invalidateShadowArea(geometry());
+    QWidget::resizeEvent(event);
+}
+
+void GlassCard::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (face_.isNull() || face_.devicePixelRatio() != dpr) {
+        face_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        face_.setDevicePixelRatio(dpr);
+        face_.fill(Qt::transparent);
+        QPainter p(&face_);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, radius_, radius_);
+        p.fillPath(path, palette::cardGradient(box));
+        p.setPen(QPen(palette::color(palette::hairline), 1));
+        p.drawPath(path);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, face_);
+}
+
+}  // namespace vorka
