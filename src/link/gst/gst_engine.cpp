@@ -68,7 +68,8 @@ void initialise()
     });
 }
 
-Engine::Engine()
+Engine::Engine(unsigned jitterLatencyMs)
+    : jitterLatencyMs_(jitterLatencyMs)
 {
     initialise();
 }
@@ -82,7 +83,7 @@ QCoro::Task<std::shared_ptr<rtc::PeerConnection>> Engine::createPeerConnection(
     const WebRtcBinIceServers servers = mapIceServers(configuration, addresses);
     for (const QString& note : servers.dropped)
         qCInfo(lcGstLink) << "ICE server left out:" << note;
-    co_return std::make_shared<GstPeerConnection>(servers);
+    co_return std::make_shared<GstPeerConnection>(servers, jitterLatencyMs_);
 }
 
 QCoro::Task<std::shared_ptr<rtc::MediaStream>> Engine::createLocalMediaStream(QString label)

@@ -60,7 +60,7 @@ void requireVideoInAnswer(const QByteArray& answerSdp)
 
 }  // namespace
 
-GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, QObject* parent)
+GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, unsigned jitterLatencyMs, QObject* parent)
     : rtc::PeerConnection(parent)
     , relay_(Relay::create(this))
 {
@@ -71,7 +71,7 @@ GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, QObject
     gst_object_ref_sink(pipeline_.get());
     gst_bin_add(GST_BIN(pipeline_.get()), webrtc_);
 
-    g_object_set(webrtc_, "latency", kJitterLatencyMs, nullptr);
+    g_object_set(webrtc_, "latency", jitterLatencyMs, nullptr);
     gst_util_set_object_arg(G_OBJECT(webrtc_), "bundle-policy", "max-bundle");
     gst_util_set_object_arg(G_OBJECT(webrtc_), "ice-transport-policy", "all");
     if (!servers.stunServer.isEmpty())

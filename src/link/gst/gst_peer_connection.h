@@ -17,10 +17,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcGstLink)
 
 namespace vorka::gst {
 
-// Jitter-buffer latency of the receive path. Every packet waits this long; it is also
-// the time a lost packet has to be retransmitted (NACK) before it counts as lost.
-constexpr unsigned kJitterLatencyMs = 50;
-
 // A peer connection on its own pipeline around webrtcbin. Every webrtcbin action is
 // taken on the UI thread; webrtcbin's callbacks (its own thread, streaming threads)
 // copy what they need and post it back through a Relay.
@@ -28,7 +24,7 @@ class GstPeerConnection : public rtc::PeerConnection {
     Q_OBJECT
 public:
     // Throws std::runtime_error when the pipeline cannot be built.
-    explicit GstPeerConnection(const WebRtcBinIceServers& servers, QObject* parent = nullptr);
+    GstPeerConnection(const WebRtcBinIceServers& servers, unsigned jitterLatencyMs, QObject* parent = nullptr);
     ~GstPeerConnection() override;
 
     QCoro::Task<> setRemoteDescription(rtc::SessionDescription description) override;
