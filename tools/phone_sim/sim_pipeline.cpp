@@ -43,7 +43,7 @@ QString sourceDescription(const QString& source)
 QString encoderDescription(const QString& codec)
 {
     if (codec == QLatin1String("vp8"))
-        return QStringLiteral("vp8enc deadline=1 cpu-used=8 lag-in-frames=0 error-resilient=partitions "
+        return QStringLiteral("vp8enc deadline=1 cpu-used=16 lag-in-frames=0 error-resilient=partitions "
                               "keyframe-max-dist=60 end-usage=cbr target-bitrate=2500000 threads=2 "
                               "! rtpvp8pay pt=96 picture-id-mode=15-bit "
                               "! application/x-rtp,media=video,encoding-name=VP8,payload=96");

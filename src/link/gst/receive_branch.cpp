@@ -155,6 +155,10 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
     PadPtr sinkPad = PadPtr::adopt(gst_element_get_static_pad(chain.front(), "sink"));
     if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
         throw std::runtime_error("Cannot link the received " + media.toStdString() + " stream");
+    // The stream may have begun between keyframes: ask for one now (a PLI to the phone)
+    // instead of waiting for the phone's next scheduled keyframe.
+    if (media == QLatin1String("video"))
+        gst_pad_send_event(sinkPad.get(), gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
     return track;
 }
 
