@@ -35,7 +35,10 @@ int main(int argc, char** argv)
         QStringLiteral("127.0.0.1"));
     const QCommandLineOption feedbackOption(QStringLiteral("feedback-file"),
         QStringLiteral("File that receives one JSON line per feedback."), QStringLiteral("PATH"));
-    parser.addOptions({portOption, hostOption, feedbackOption});
+    const QCommandLineOption devAutoJoinOption(QStringLiteral("dev-auto-join"),
+        QStringLiteral("Development only, never on a public server: a phone joining with the code \"auto\" "
+                       "gets the newest session still waiting for a phone."));
+    parser.addOptions({portOption, hostOption, feedbackOption, devAutoJoinOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -60,7 +63,10 @@ int main(int argc, char** argv)
         feedbackFile = QDir(dataDir).filePath(QStringLiteral("feedback.jsonl"));
     }
 
-    vorka::server::VorkaServer server(vorka::server::ServerOptions {feedbackFile, {}, {}, {}});
+    vorka::server::ServerOptions options;
+    options.feedbackFile = feedbackFile;
+    options.devAutoJoin = parser.isSet(devAutoJoinOption);
+    vorka::server::VorkaServer server(std::move(options));
     if (!server.start(address, quint16(port)))
         return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(hostText).arg(port).arg(server.errorString()));
 
@@ -70,6 +76,10 @@ int main(int argc, char** argv)
         : address.toString();
     QTextStream(stdout) << "vorka-server listening on " << shownHost << ':' << server.serverPort() << Qt::endl;
     QTextStream(stderr) << "vorka-server: feedback goes to " << feedbackFile << Qt::endl;
+    if (parser.isSet(devAutoJoinOption))
+        QTextStream(stderr) << "vorka-server: development mode: the pairing code \"auto\" joins the newest waiting "
+                               "session; do not use this on a public server"
+                            << Qt::endl;
     const int code = app.exec();
     QTextStream(stderr) << "vorka-server: stopped" << Qt::endl;
     return code;

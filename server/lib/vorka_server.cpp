@@ -10,6 +10,7 @@ VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
     , frontDoor_([this](QTcpSocket* socket) { relay_.takeConnection(socket); },
           [this](const HttpRequest& request) { return route(request); }, options.httpLimits)
 {
+    relay_.setDevAutoJoin(options.devAutoJoin);
 }
 
 bool VorkaServer::start(const QHostAddress& address, quint16 port)

@@ -15,6 +15,9 @@ struct ServerOptions {
     RelayLimits relayLimits;
     HttpLimits httpLimits;
     JoinRateLimiter::Clock clock;  // tests may replace the monotonic clock
+    // Development only (never on a public server): a phone joining with the code "auto" gets
+    // the newest session still waiting for a phone.
+    bool devAutoJoin = false;
 };
 
 // The whole server on one port: /ws for the relay, /feedback for the collector.

@@ -38,17 +38,21 @@ private:
         return phone.next().value(type) == QLatin1String("joined") && host.next().value(type) == "peer_joined";
     }
 
-private slots:
-    void init()
+    bool startServer(bool devAutoJoin)
     {
+        server_.reset();
         now_ = 0;
         server::ServerOptions options;
         options.relayLimits.maxWrongCodes = 3;
         options.relayLimits.wrongCodeWindowMs = 60000;
         options.clock = [this] { return now_; };
+        options.devAutoJoin = devAutoJoin;
         server_ = std::make_unique<InProcessServer>(std::move(options));
-        QVERIFY(server_->started());
+        return server_->started();
     }
+
+private slots:
+    void init() { QVERIFY(startServer(false)); }
     void cleanup() { server_.reset(); }
 
     void hostCreateAnswersWithSixRandomDigits()
@@ -229,6 +233,70 @@ private slots:
         }
         // The old phone may join the new session.
         QVERIFY(joinPhone(phone, host, newCode));
+    }
+
+    void autoJoinTakesTheNewestWaitingSession()
+    {
+        QVERIFY(startServer(true));
+        WsTestClient older(server_->url("/ws"));
+        WsTestClient newer(server_->url("/ws"));
+        QVERIFY(!hostSession(older).isEmpty());
+        QVERIFY(!hostSession(newer).isEmpty());
+
+        WsTestClient phone(server_->url("/ws"));
+        QVERIFY(joinPhone(phone, newer, QStringLiteral("auto")));
+        QVERIFY(older.staysQuiet(50));
+        const QString offer = QStringLiteral(R"({"type":"offer","sdp":"v=0","sdpType":"offer"})");
+        phone.sendText(offer);
+        QCOMPARE(newer.nextText(), offer);
+
+        // A host that starts over gets a new session, which is now the newest.
+        older.sendType(QStringLiteral("host_create"));
+        QCOMPARE(older.next().value(type).toString(), QStringLiteral("hosted"));
+        WsTestClient second(server_->url("/ws"));
+        QVERIFY(joinPhone(second, older, QStringLiteral("auto")));
+    }
+
+    void autoJoinSkipsTakenSessionsAndRetriesAreNotWrongCodes()
+    {
+        QVERIFY(startServer(true));
+        WsTestClient waiting(server_->url("/ws"));
+        WsTestClient taken(server_->url("/ws"));
+        QVERIFY(!hostSession(waiting).isEmpty());
+        const QString takenCode = hostSession(taken);
+        WsTestClient typedPhone(server_->url("/ws"));
+        QVERIFY(joinPhone(typedPhone, taken, takenCode));
+
+        WsTestClient autoPhone(server_->url("/ws"));
+        QVERIFY(joinPhone(autoPhone, waiting, QStringLiteral("auto")));
+        QVERIFY(taken.staysQuiet(50));
+
+        // Nothing waits now. The simulated phone keeps asking; more tries than the wrong-code
+        // limit (3 here) must not lock its address out.
+        WsTestClient early(server_->url("/ws"));
+        QVERIFY(early.waitConnected());
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            early.send(joinMessage(QStringLiteral("auto")));
+            QCOMPARE(early.next(), (QJsonObject {{type, "error"}, {"reason", "unknown_code"}}));
+        }
+        WsTestClient late(server_->url("/ws"));
+        QVERIFY(!hostSession(late).isEmpty());
+        QVERIFY(joinPhone(early, late, QStringLiteral("auto")));
+    }
+
+    void autoIsAWrongCodeWithoutTheOption()
+    {
+        WsTestClient host(server_->url("/ws"));
+        QVERIFY(!hostSession(host).isEmpty());
+        WsTestClient phone(server_->url("/ws"));
+        QVERIFY(phone.waitConnected());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            phone.send(joinMessage(QStringLiteral("auto")));
+            QCOMPARE(phone.next(), (QJsonObject {{type, "error"}, {"reason", "unknown_code"}}));
+        }
+        phone.send(joinMessage(QStringLiteral("auto")));
+        QCOMPARE(phone.next().value("reason").toString(), QStringLiteral("rate_limited"));
+        QVERIFY(host.staysQuiet(50));
     }
 
     void badFramesGetAnErrorAndTheConnectionLives_data()

@@ -61,6 +61,34 @@ private slots:
         QCOMPARE(stored.readAll(), feedback + '\n');
     }
 
+    void devAutoJoinPairsAPhoneWithoutTheCode()
+    {
+        const int port = freeTcpPort();
+        QVERIFY(port > 0);
+        ChildProcess server(builtProgram(QStringLiteral("vorka-server")),
+            {QStringLiteral("--port"), QString::number(port), QStringLiteral("--feedback-file"),
+                dir_.filePath(QStringLiteral("auto.jsonl")), QStringLiteral("--dev-auto-join")});
+        QVERIFY(server.start());
+        QString output;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         output += server.output();
+                         return output.contains(QStringLiteral("do not use this on a public server"));
+                     },
+                     10000),
+            qPrintable(output));
+
+        WsTestClient host(url(port, QStringLiteral("ws"), QStringLiteral("/ws")));
+        WsTestClient phone(url(port, QStringLiteral("ws"), QStringLiteral("/ws")));
+        QVERIFY(host.waitConnected());
+        host.sendType(QStringLiteral("host_create"));
+        QCOMPARE(host.next().value(QStringLiteral("type")).toString(), QStringLiteral("hosted"));
+        QVERIFY(phone.waitConnected());
+        phone.send(joinMessage(QStringLiteral("auto")));
+        QCOMPARE(phone.next().value(QStringLiteral("type")).toString(), QStringLiteral("joined"));
+        QCOMPARE(host.next().value(QStringLiteral("type")).toString(), QStringLiteral("peer_joined"));
+    }
+
     void exitsWithAMessageWhenItCannotStart_data()
     {
         QTest::addColumn<QStringList>("arguments");

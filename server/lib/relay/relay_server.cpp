@@ -117,6 +117,10 @@ void RelayServer::join(QWebSocket* socket, Client& client, const QJsonObject& me
         return;
     }
     const QJsonValue code = message.value(QLatin1String("code"));
+    if (devAutoJoin_ && code.toString() == QLatin1String("auto")) {
+        autoJoin(socket, client);
+        return;
+    }
     Session* session = code.isString() ? sessions_.find(code.toString()) : nullptr;
     if (!session) {
         joinLimiter_.recordFailure(address);
@@ -127,11 +131,27 @@ void RelayServer::join(QWebSocket* socket, Client& client, const QJsonObject& me
         sendError(socket, text(relay_error::sessionFull));
         return;
     }
-    session->phone = socket;
+    attachPhone(socket, client, *session, code.toString());
+}
+
+void RelayServer::autoJoin(QWebSocket* socket, Client& client)
+{
+    const std::optional<QString> code = sessions_.newestWithoutPhone();
+    Session* session = code ? sessions_.find(*code) : nullptr;
+    if (!session) {
+        sendError(socket, text(relay_error::unknownCode));
+        return;
+    }
+    attachPhone(socket, client, *session, *code);
+}
+
+void RelayServer::attachPhone(QWebSocket* socket, Client& client, Session& session, const QString& code)
+{
+    session.phone = socket;
     client.role = Role::phone;
-    client.code = code.toString();
+    client.code = code;
     sendType(socket, QStringLiteral("joined"));
-    sendType(session->host, QStringLiteral("peer_joined"));
+    sendType(session.host, QStringLiteral("peer_joined"));
 }
 
 void RelayServer::relayFromHost(QWebSocket* socket, const Client& client, const QString& type, const QString& message)

@@ -30,6 +30,9 @@ public:
     // Takes a TCP connection whose WebSocket handshake has not been read yet.
     void takeConnection(QTcpSocket* socket);
     qsizetype sessionCount() const { return sessions_.size(); }
+    // Development only: a phone's join with the code "auto" takes the newest session that has
+    // no phone yet, so a demo can pair a simulated phone without anyone typing the code.
+    void setDevAutoJoin(bool enabled) { devAutoJoin_ = enabled; }
 
 private:
     enum class Role { idle, host, phone };
@@ -43,6 +46,10 @@ private:
     void onDisconnected(QWebSocket* socket);
     void hostCreate(QWebSocket* socket, Client& client);
     void join(QWebSocket* socket, Client& client, const QJsonObject& message);
+    // Joins the newest waiting session; "unknown_code" when none waits, not counted as a wrong
+    // code because the simulated phone keeps retrying until a host appears.
+    void autoJoin(QWebSocket* socket, Client& client);
+    void attachPhone(QWebSocket* socket, Client& client, Session& session, const QString& code);
     void relayFromHost(QWebSocket* socket, const Client& client, const QString& type, const QString& text);
     void relayFromPhone(QWebSocket* socket, const Client& client, const QString& type, const QString& text);
     // Ends a host's session: its phone (if any) gets "bye" and the code is freed.
@@ -55,6 +62,7 @@ private:
     SessionRegistry sessions_;
     JoinRateLimiter joinLimiter_;
     QHash<QWebSocket*, Client> clients_;
+    bool devAutoJoin_ = false;
 };
 
 }  // namespace vorka::server

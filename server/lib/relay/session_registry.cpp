@@ -18,7 +18,7 @@ std::optional<QString> SessionRegistry::create(QWebSocket* host)
         const QString code = QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
         if (sessions_.contains(code))
             continue;
-        sessions_.insert(code, Session {host, nullptr});
+        sessions_.insert(code, Session {host, nullptr, nextSerial_++});
         return code;
     }
     return std::nullopt;
@@ -28,6 +28,19 @@ Session* SessionRegistry::find(const QString& code)
 {
     const auto it = sessions_.find(code);
     return it == sessions_.end() ? nullptr : &*it;
+}
+
+std::optional<QString> SessionRegistry::newestWithoutPhone() const
+{
+    std::optional<QString> newest;
+    quint64 newestSerial = 0;
+    for (auto it = sessions_.cbegin(); it != sessions_.cend(); ++it) {
+        if (it->phone || (newest && it->serial < newestSerial))
+            continue;
+        newest = it.key();
+        newestSerial = it->serial;
+    }
+    return newest;
 }
 
 void SessionRegistry::remove(const QString& code)

@@ -13,6 +13,7 @@ namespace vorka::server {
 struct Session {
     QWebSocket* host = nullptr;
     QWebSocket* phone = nullptr;
+    quint64 serial = 0;  // creation order: a later session has a larger serial
 };
 
 // Live sessions by pairing code. Codes are six random digits from the system's secure
@@ -22,11 +23,14 @@ public:
     // A new session for the host, or nothing when no free code was found.
     std::optional<QString> create(QWebSocket* host);
     Session* find(const QString& code);
+    // The code of the most recently created session that has no phone yet, if any.
+    std::optional<QString> newestWithoutPhone() const;
     void remove(const QString& code);
     qsizetype size() const { return sessions_.size(); }
 
 private:
     QHash<QString, Session> sessions_;
+    quint64 nextSerial_ = 0;
 };
 
 }  // namespace vorka::server

@@ -1,0 +1,371 @@
+#include "host/host_shell_state.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace vorka {
+
+namespace {
+
+// The text form of a JSON value as the screen shows it: strings as they are, numbers
+// as their digits, null as "null", arrays and objects as compact JSON.
+QString textForm(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        const qint64 whole = qint64(number);
+        return double(whole) == number ? QString::number(whole) : QString::number(number, 'g', 17);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("null");
+}
+
+}  // namespace
+
+bool HostShellState::isLive(const QPointer<HostShellState>& self)
+{
+    // Awaits can resume from inside the destructor (closing the channel settles them),
+    // so "still exists" also means "not being disposed".
+    return self && !self->disposing_;
+}
+
+HostShellState::HostShellState(Language language, Options options, QObject* parent)
+    : QObject(parent)
+    , language_(language)
+    , options_(std::move(options))
+    , renderer_(std::make_unique<VideoRenderer>())
+{
+    qRegisterMetaType<PeerConnectionState>();
+    connect(renderer_.get(), &VideoRenderer::sourceChanged, this, &HostShellState::changed);
+}
+
+HostShellState::~HostShellState()
+{
+    disposing_ = true;
+    disposeAnswerer();
+    if (signaling_) {
+        // The close runs on by itself; the channel it closes no longer belongs to us.
+        signaling_->close();
+        signaling_.reset();
+    }
+    renderer_.reset();
+}
+
+void HostShellState::start()
+{
+    status_ = statusForCurrentState();
+    emit changed();
+    boot();
+}
+
+QCoro::Task<> HostShellState::boot()
+{
+    co_await connectSignaling();
+}
+
+void HostShellState::setStatus(const QString& status)
+{
+    status_ = status;
+    emit changed();
+}
+
+void HostShellState::showStatus(const QString& status)
+{
+    setStatus(status);
+}
+
+void HostShellState::setLanguage(Language language)
+{
+    if (language == language_)
+        return;
+    language_ = language;
+    setStatus(statusForCurrentState());
+}
+
+void HostShellState::setCaptureActivity(bool recording, bool live)
+{
+    recording_ = recording;
+    live_ = live;
+    emit changed();
+}
+
+QString HostShellState::statusForCurrentState() const
+{
+    if (recording_)
+        return overlayMode_ ? t("Overlay ile kayit...", "Recording with camera overlay...")
+                            : t("Masaustu kaydi...", "Recording desktop...");
+    if (live_ || peerConnected())
+        return t("Canli", "Live");
+    if (phonePaired_)
+        return t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating...");
+    if (code_ == noCode())
+        return t("Baslatiliyor...", "Starting...");
+    return t("Hazir. Kodu telefona gir.", "Ready. Enter code on phone.");
+}
+
+QCoro::Task<> HostShellState::connectSignaling()
+{
+    if (connecting_ || disposing_)
+        co_return;
+    connecting_ = true;
+    QPointer<HostShellState> self(this);
+    setStatus(t("Sunucuya baglaniyor...", "Contacting server..."));
+
+    // The previous answerer cannot be reached by its phone any more (the relay ended its
+    // session with the old connection), so it is disposed: its call closes and the view empties.
+    disposeAnswerer();
+    if (signaling_) {
+        std::unique_ptr<Signaling> previous = std::move(signaling_);
+        co_await previous->close();
+        if (!isLive(self))
+            co_return;
+    }
+
+    signaling_ = std::make_unique<Signaling>(
+        QUrl(options_.signalingUrl),
+        [self](QJsonObject message) -> QCoro::Task<> {
+            if (isLive(self))
+                co_await self->onSignal(std::move(message));
+        },
+        [self](const QString& error) {
+            if (isLive(self))
+                self->onChannelError(error);
+        },
+        [self] {
+            if (isLive(self))
+                self->onSignalClose();
+        });
+    Signaling* channel = signaling_.get();
+
+    bool opened = true;
+    try {
+        co_await channel->connect();
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    if (!isLive(self))
+        co_return;
+    if (!opened) {
+        if (signaling_.get() == channel)
+            signaling_.reset();
+        setStatus(t("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek...", "Cannot reach server. Retrying in 3s..."));
+        connecting_ = false;
+        scheduleConnect(options_.retryDelayMs);
+        co_return;
+    }
+
+    if (options_.answererFactory)
+        attachAnswerer(options_.answererFactory(*channel));
+    channel->send({{QStringLiteral("type"), QStringLiteral("host_create")}});
+    connecting_ = false;
+}
+
+void HostShellState::scheduleConnect(int delayMs)
+{
+    QTimer::singleShot(delayMs, this, [this] { connectSignaling(); });
+}
+
+void HostShellState::attachAnswerer(std::unique_ptr<Answerer> answerer)
+{
+    rtc_ = std::move(answerer);
+    if (!rtc_)
+        return;
+    connect(rtc_.get(), &Answerer::remoteStreamChanged, this, &HostShellState::onRemoteStream);
+    connect(rtc_.get(), &Answerer::stateChanged, this, &HostShellState::onPeerState);
+}
+
+void HostShellState::disposeAnswerer()
+{
+    if (!rtc_)
+        return;
+    std::unique_ptr<Answerer> answerer = std::move(rtc_);
+    answerer->dispose();
+    answerer->disconnect(this);
+    if (!disposing_)
+        renderer_->setSource(nullptr);
+    // Its pending coroutines may still hold it for a moment.
+    answerer.release()->deleteLater();
+}
+
+void HostShellState::onRemoteStream(std::shared_ptr<VideoSource> stream)
+{
+    if (disposing_ || !renderer_)
+        return;
+    renderer_->setSource(std::move(stream));
+    emit changed();
+}
+
+void HostShellState::onPeerState(PeerConnectionState state)
+{
+    rtcState_ = state;
+    if (state == PeerConnectionState::connected)
+        status_ = t("Canli", "Live");
+    else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected)
+        status_ = t("Baglanti koptu", "Link lost");
+    emit changed();
+}
+
+void HostShellState::onChannelError(const QString& error)
+{
+    setStatus(t("Sinyal hatasi", "Signal error") + QStringLiteral(": ") + error);
+}
+
+void HostShellState::onSignalClose()
+{
+    status_ = t("Baglanti kesildi. Yeniden baglaniyor...", "Disconnected. Reconnecting...");
+    phonePaired_ = false;
+    emit changed();
+    scheduleConnect(options_.reconnectDelayMs);
+}
+
+QCoro::Task<> HostShellState::resetAnswerer()
+{
+    if (rtc_)
+        co_await rtc_->resetSession();
+}
+
+QCoro::Task<> HostShellState::onSignal(QJsonObject message)
+{
+    const QJsonValue type = message.value(QStringLiteral("type"));
+    if (!type.isString())
+        co_return;
+    const QString kind = type.toString();
+    QPointer<HostShellState> self(this);
+
+    if (kind == QLatin1String("hosted")) {
+        const QJsonValue code = message.value(QStringLiteral("code"));
+        code_ = code.isNull() || code.isUndefined() ? noCode() : textForm(code);
+        setStatus(t("Hazir. Kodu telefona gir.", "Ready. Enter code on phone."));
+    } else if (kind == QLatin1String("peer_joined")) {
+        co_await resetAnswerer();
+        if (!isLive(self))
+            co_return;
+        phonePaired_ = true;
+        setStatus(t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating..."));
+    } else if (kind == QLatin1String("peer_left")) {
+        co_await resetAnswerer();
+        if (!isLive(self))
+            co_return;
+        phonePaired_ = false;
+        setStatus(t("Telefon ayrildi. Bekleniyor...", "Phone left. Waiting..."));
+        renderer_->setSource(nullptr);
+    } else if (kind == QLatin1String("offer")) {
+        co_await handleOffer(message);
+    } else if (kind == QLatin1String("ice")) {
+        co_await handleIce(message);
+    } else if (kind == QLatin1String("bye")) {
+        co_await resetAnswerer();
+        if (!isLive(self))
+            co_return;
+        setStatus(t("Oturum kapatildi", "Session closed"));
+    } else if (kind == QLatin1String("error")) {
+        setStatus(t("Hata", "Error") + QStringLiteral(": ") + textForm(message.value(QStringLiteral("reason"))));
+    }
+}
+
+QCoro::Task<> HostShellState::handleOffer(QJsonObject message)
+{
+    if (!rtc_)
+        co_return;
+    QPointer<HostShellState> self(this);
+    QString failure;
+    try {
+        const QJsonValue sdp = message.value(QStringLiteral("sdp"));
+        if (!sdp.isString())
+            throw std::invalid_argument("\"sdp\" must be a string");
+        const QJsonValue sdpType = message.value(QStringLiteral("sdpType"));
+        if (!sdpType.isUndefined() && !sdpType.isString())
+            throw std::invalid_argument("\"sdpType\" must be a string");
+        co_await rtc_->handleOffer(sdp.toString());
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!isLive(self) || failure.isNull())
+        co_return;
+    setStatus(t("Offer isleme hatasi", "Offer handling failed") + QStringLiteral(": ") + failure);
+}
+
+QCoro::Task<> HostShellState::handleIce(QJsonObject message)
+{
+    if (!rtc_)
+        co_return;
+    QPointer<HostShellState> self(this);
+    QString failure;
+    try {
+        const QJsonValue candidate = message.value(QStringLiteral("candidate"));
+        if (!candidate.isObject())
+            throw std::invalid_argument("\"candidate\" must be an object");
+        co_await rtc_->handleIce(candidate.toObject());
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!isLive(self) || failure.isNull())
+        co_return;
+    setStatus(t("ICE isleme hatasi", "ICE handling failed") + QStringLiteral(": ") + failure);
+}
+
+template <typename T> void HostShellState::setStudioValue(T StudioSettings::*field, T value)
+{
+    if (studio_.*field == value)
+        return;
+    studio_.*field = std::move(value);
+    emit changed();
+}
+
+void HostShellState::setFilterId(const QString& id)
+{
+    setStudioValue(&StudioSettings::filterId, id);
+}
+
+void HostShellState::setBgTreatment(BgTreatment treatment)
+{
+    setStudioValue(&StudioSettings::bgTreatment, treatment);
+}
+
+void HostShellState::setBgRemove(bool on)
+{
+    setStudioValue(&StudioSettings::bgRemove, on);
+}
+
+void HostShellState::setChromaHue(double hue)
+{
+    setStudioValue(&StudioSettings::chromaHue, hue);
+}
+
+void HostShellState::setChromaStrength(double strength)
+{
+    setStudioValue(&StudioSettings::chromaStrength, strength);
+}
+
+void HostShellState::setMirror(bool on)
+{
+    setStudioValue(&StudioSettings::mirror, on);
+}
+
+void HostShellState::setCornerRadius(double radius)
+{
+    setStudioValue(&StudioSettings::cornerRadius, radius);
+}
+
+void HostShellState::setRuleOfThirds(bool on)
+{
+    setStudioValue(&StudioSettings::ruleOfThirds, on);
+}
+
+}  // namespace vorka

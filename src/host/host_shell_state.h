@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/language.h"
+#include "core/studio_settings.h"
+#include "link/answerer.h"
+#include "link/signaling.h"
+#include "link/video_renderer.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vorka {
+
+// The one controller of the host screen: owns the signalling channel, the answerer and
+// the video renderer, holds every value of the session and the studio, runs the
+// connection with its retries and turns each signalling message into state and a
+// status text. Widgets read its getters, call its setters and repaint on changed().
+// UI thread only.
+class HostShellState : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString signalingUrl;
+        AnswererFactory answererFactory;  // may be empty: offers are then ignored
+        int retryDelayMs = 3000;          // after a failed connection attempt
+        int reconnectDelayMs = 2000;      // after the server ended the connection
+    };
+
+    HostShellState(Language language, Options options, QObject* parent = nullptr);
+    // Disposes in order: answerer (sends "bye"), signalling channel, renderer.
+    ~HostShellState() override;
+
+    // Shows the first status and starts connecting (not awaited).
+    void start();
+
+    Language language() const { return language_; }
+    QString code() const { return code_; }
+    QString status() const { return status_; }
+    bool phonePaired() const { return phonePaired_; }
+    std::optional<PeerConnectionState> rtcState() const { return rtcState_; }
+    bool peerConnected() const { return rtcState_ == PeerConnectionState::connected; }
+    VideoRenderer* renderer() const { return renderer_.get(); }
+    const StudioSettings& studio() const { return studio_; }
+    int stageEpoch() const { return stageEpoch_; }
+    bool overlayMode() const { return overlayMode_; }
+
+    // The code shown until the first "hosted".
+    static QString noCode() { return QStringLiteral("------"); }
+
+    // A new interface language: the status line is re-derived in it.
+    void setLanguage(Language language);
+
+    void setFilterId(const QString& id);
+    void setBgTreatment(BgTreatment treatment);
+    void setBgRemove(bool on);
+    void setChromaHue(double hue);
+    void setChromaStrength(double strength);
+    void setMirror(bool on);
+    void setCornerRadius(double radius);
+    void setRuleOfThirds(bool on);
+
+    // The status the current state implies (recording, live, paired, code known...).
+    QString statusForCurrentState() const;
+
+    // Hooks for the capture commands: whether a recording or a live stream runs.
+    void setCaptureActivity(bool recording, bool live);
+    // A status text set by a command (record, live) rather than derived.
+    void showStatus(const QString& status);
+
+signals:
+    void changed();
+
+private:
+    QString t(const char* tr, const char* en) const
+    {
+        return vorka::t(language_, QString::fromUtf8(tr), QString::fromUtf8(en));
+    }
+    void setStatus(const QString& status);
+    static bool isLive(const QPointer<HostShellState>& self);
+    template <typename T> void setStudioValue(T StudioSettings::*field, T value);
+
+    QCoro::Task<> boot();
+    QCoro::Task<> connectSignaling();
+    void scheduleConnect(int delayMs);
+    QCoro::Task<> onSignal(QJsonObject message);
+    QCoro::Task<> handleOffer(QJsonObject message);
+    QCoro::Task<> handleIce(QJsonObject message);
+    QCoro::Task<> resetAnswerer();
+    void onSignalClose();
+    void onChannelError(const QString& error);
+    void attachAnswerer(std::unique_ptr<Answerer> answerer);
+    void disposeAnswerer();
+    void onRemoteStream(std::shared_ptr<VideoSource> stream);
+    void onPeerState(PeerConnectionState state);
+
+    Language language_;
+    Options options_;
+    std::unique_ptr<VideoRenderer> renderer_;
+    std::unique_ptr<Signaling> signaling_;
+    std::unique_ptr<Answerer> rtc_;
+    QString code_ = noCode();
+    QString status_;
+    bool phonePaired_ = false;
+    std::optional<PeerConnectionState> rtcState_;
+    StudioSettings studio_;
+    int stageEpoch_ = 0;
+    bool overlayMode_ = false;
+    bool recording_ = false;
+    bool live_ = false;
+    bool connecting_ = false;
+    bool disposing_ = false;
+};
+
+}  // namespace vorka
