@@ -330,9 +330,12 @@ QCoro::Task<> WebRtcHost::onTrack(rtc::MediaStreamList streams, std::shared_ptr<
         if (!remoteStream_)
             remoteStream_ = std::move(created);
     }
-    const auto tracks = remoteStream_->tracks();
-    const bool known = std::any_of(tracks.begin(), tracks.end(), [&](const auto& t) { return t->id() == track->id(); });
-    if (!known)
+    // A phone that reconnects may bring the same track id on its new connection: the
+    // new track takes the place of the old one, whose connection is gone.
+    for (const auto& existing : remoteStream_->tracks())
+        if (existing != track && existing->id() == track->id())
+            remoteStream_->removeTrack(existing);
+    if (!remoteStream_->tracks().contains(track))
         remoteStream_->addTrack(track);
     emit remoteStreamChanged(remoteStream_);
 }

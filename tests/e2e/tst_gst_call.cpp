@@ -93,6 +93,7 @@ void TestGstCall::phoneCameraReachesTheRenderer_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("vp8") << QStringList {"--codec", "vp8"} << QSize(640, 360);
     QTest::newRow("h264") << QStringList {"--codec", "h264"} << QSize(640, 360);
+    QTest::newRow("h264 small") << QStringList {"--codec", "h264"} << QSize(320, 240);
     QTest::newRow("vp8 with audio, 720p") << QStringList {"--codec", "vp8", "--audio"} << QSize(1280, 720);
     QTest::newRow("same offer twice") << QStringList {"--repeat-offer"} << QSize(320, 240);
 }

@@ -484,14 +484,19 @@ void TestWebRtcHost::wrappedStreamFeedsTheRenderer()
     QCOMPARE(renderer.frameSize(), QSize(64, 36));
 
     // The phone renegotiates: the new connection's lone track joins the same wrapper,
-    // which the renderer already shows, and its frames arrive.
+    // which the renderer already shows, and its frames arrive. The phone kept its camera
+    // track, so the new track has the old one's id and takes its place.
     QCOMPARE(finish(f.host.handleOffer("v=0 b")), QString());
-    auto second = FakeEngine::makeTrack("v2", "video");
+    auto second = FakeEngine::makeTrack("v1", "video");
     f.engine->latest()->raiseTrack({}, second);
     QTest::qWait(10);
     second->pushFrame(QImage(32, 18, QImage::Format_RGB32));
     QTRY_COMPARE(renderer.frameCount(), quint64(2));
     QCOMPARE(renderer.frameSize(), QSize(32, 18));
+    QCOMPARE(f.engine->localStreams.first()->tracks().size(), 1);
+    first->pushFrame(frame);  // the old connection's track no longer reaches the renderer
+    QTest::qWait(20);
+    QCOMPARE(renderer.frameCount(), quint64(2));
 
     f.host.dispose();
     QVERIFY(renderer.source() == nullptr);

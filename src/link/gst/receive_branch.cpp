@@ -158,7 +158,7 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
     // The stream may have begun between keyframes: ask for one now (a PLI to the phone)
     // instead of waiting for the phone's next scheduled keyframe.
     if (media == QLatin1String("video"))
-        gst_pad_send_event(sinkPad.get(), gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+        gst_pad_push_event(sinkPad.get(), gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
     return track;
 }
 

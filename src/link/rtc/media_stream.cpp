@@ -78,6 +78,12 @@ void MediaStream::addTrack(std::shared_ptr<MediaStreamTrack> track)
     tracks_.append(std::move(track));
 }
 
+void MediaStream::removeTrack(const std::shared_ptr<MediaStreamTrack>& track)
+{
+    if (tracks_.removeAll(track) > 0 && track->kind() == kVideo)
+        track->setVideoSink(nullptr);
+}
+
 void MediaStream::attachVideoSink(std::shared_ptr<FrameSink> sink)
 {
     sink_ = std::move(sink);

@@ -62,6 +62,8 @@ public:
     QList<std::shared_ptr<MediaStreamTrack>> videoTracks() const;
     // Adds a track to this stream only (the engine's own streams are not touched).
     void addTrack(std::shared_ptr<MediaStreamTrack> track);
+    // Takes a track out; it no longer feeds this stream's sink.
+    void removeTrack(const std::shared_ptr<MediaStreamTrack>& track);
 
     void attachVideoSink(std::shared_ptr<FrameSink> sink) override;
     void detachVideoSink() override;
