@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <coroutine>
 #include <mutex>
@@ -16,9 +17,13 @@ namespace vorka::gst {
 
 namespace {
 
-// Looks up several host names at once and resumes when all have answered.
+// Looks up several host names at once and resumes when all have answered, or after
+// kLookupTimeoutMs with what has answered by then: an offline resolver must not hold the
+// call for its own timeouts (the servers it could not name are left out of this call).
 class HostLookup {
 public:
+    static constexpr int kLookupTimeoutMs = 2000;
+
     explicit HostLookup(QStringList hosts)
         : hosts_(std::move(hosts))
     {
@@ -26,29 +31,39 @@ public:
     bool await_ready() const noexcept { return hosts_.isEmpty(); }
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        waiter_ = waiter;
-        remaining_ = int(hosts_.size());
+        auto state = state_;
+        state->waiter = waiter;
+        state->remaining = int(hosts_.size());
         for (const QString& host : hosts_) {
-            QHostInfo::lookupHost(host, QCoreApplication::instance(), [this, host](const QHostInfo& info) {
+            QHostInfo::lookupHost(host, QCoreApplication::instance(), [state, host](const QHostInfo& info) {
                 for (const QHostAddress& address : info.addresses()) {
                     // IPv4 first: it is what STUN/TURN deployments answer on most reliably.
-                    if (address.protocol() == QAbstractSocket::IPv4Protocol || !addresses_.contains(host))
-                        addresses_.insert(host, address.toString());
+                    if (address.protocol() == QAbstractSocket::IPv4Protocol || !state->addresses.contains(host))
+                        state->addresses.insert(host, address.toString());
                     if (address.protocol() == QAbstractSocket::IPv4Protocol)
                         break;
                 }
-                if (--remaining_ == 0)
-                    waiter_.resume();
+                if (--state->remaining == 0)
+                    state->resume();
             });
         }
+        QTimer::singleShot(kLookupTimeoutMs, QCoreApplication::instance(), [state] { state->resume(); });
     }
-    QHash<QString, QString> await_resume() { return std::move(addresses_); }
+    QHash<QString, QString> await_resume() { return state_->addresses; }
 
 private:
+    struct State {
+        QHash<QString, QString> addresses;
+        std::coroutine_handle<> waiter;
+        int remaining = 0;
+        void resume()
+        {
+            if (auto handle = std::exchange(waiter, nullptr))
+                handle.resume();
+        }
+    };
     QStringList hosts_;
-    QHash<QString, QString> addresses_;
-    std::coroutine_handle<> waiter_;
-    int remaining_ = 0;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace
