@@ -1,7 +1,50 @@
+#include "core/settings.h"
+#include "host/recorder_retirement.h"
+#include "host/window_control.h"
+#include "ui/boot.h"
+#include "ui/theme/vorka_theme.h"
+
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+namespace {
+
+// Closing the window disposes the host screen, which asks running encoders to stop;
+// the app quits once they have finished their files (at most the 6-second stop protocol).
+void quitWhenEncodersHaveStopped(QApplication& app)
+{
+    auto* poll = new QTimer(&app);
+    QObject::connect(poll, &QTimer::timeout, &app, [&app, poll] {
+        if (vorka::recordersStillStopping() > 0)
+            return;
+        poll->stop();
+        app.quit();
+    });
+    poll->start(50);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("VORKA"));
+    QApplication::setOrganizationName(QStringLiteral("VORKA"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.png")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    vorka::VorkaTheme::apply(app);
+
+    vorka::HostShellState::Options options;
+    options.signalingUrl = vorka::settings().signalingUrl();
+
+    auto* window = new vorka::Boot(options);
+    vorka::QtWindowControl windowControl;
+    // Prepared and shown from the event loop, so nothing here waits for it.
+    QTimer::singleShot(0, window, [&] { windowControl.prepareAndShow(*window, vorka::WindowOptions {}); });
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&app, window] {
+        delete window;
+        quitWhenEncodersHaveStopped(app);
+    });
+    return app.exec();
 }

@@ -1,5 +1,8 @@
 #include "host/host_shell_state.h"
 
+#include "capture/recorder.h"
+#include "host/recorder_retirement.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -52,12 +55,16 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     , renderer_(std::make_unique<VideoRenderer>())
 {
     qRegisterMetaType<PeerConnectionState>();
+    recorder_ = options_.recorderFactory ? options_.recorderFactory() : std::make_unique<DesktopRecorder>();
+    broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this);
+    connect(broadcast_.get(), &BroadcastCommands::changed, this, &HostShellState::changed);
     connect(renderer_.get(), &VideoRenderer::sourceChanged, this, &HostShellState::changed);
 }
 
 HostShellState::~HostShellState()
 {
     disposing_ = true;
+    broadcast_->shutdown();
     disposeAnswerer();
     if (signaling_) {
         // The close runs on by itself; the channel it closes no longer belongs to us.
@@ -65,6 +72,8 @@ HostShellState::~HostShellState()
         signaling_.reset();
     }
     renderer_.reset();
+    broadcast_.reset();
+    retireRecorder(std::move(recorder_));
 }
 
 void HostShellState::start()
@@ -76,6 +85,7 @@ void HostShellState::start()
 
 QCoro::Task<> HostShellState::boot()
 {
+    broadcast_->startAudioDiscovery();  // not awaited: the list arrives when it arrives
     co_await connectSignaling();
 }
 
@@ -98,19 +108,11 @@ void HostShellState::setLanguage(Language language)
     setStatus(statusForCurrentState());
 }
 
-void HostShellState::setCaptureActivity(bool recording, bool live)
-{
-    recording_ = recording;
-    live_ = live;
-    emit changed();
-}
-
 QString HostShellState::statusForCurrentState() const
 {
-    if (recording_)
-        return overlayMode_ ? t("Overlay ile kayit...", "Recording with camera overlay...")
-                            : t("Masaustu kaydi...", "Recording desktop...");
-    if (live_ || peerConnected())
+    if (broadcast_->recording())
+        return BroadcastCommands::recordingStatus(language_, overlayMode_);
+    if (broadcast_->live() || peerConnected())
         return t("Canli", "Live");
     if (phonePaired_)
         return t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating...");

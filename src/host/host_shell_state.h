@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "core/studio_settings.h"
+#include "host/broadcast_commands.h"
 #include "link/answerer.h"
 #include "link/signaling.h"
 #include "link/video_renderer.h"
@@ -21,7 +22,7 @@ namespace vorka {
 // connection with its retries and turns each signalling message into state and a
 // status text. Widgets read its getters, call its setters and repaint on changed().
 // UI thread only.
-class HostShellState : public QObject {
+class HostShellState : public QObject, public BroadcastHost {
     Q_OBJECT
 public:
     struct Options {
@@ -29,16 +30,19 @@ public:
         AnswererFactory answererFactory;  // may be empty: offers are then ignored
         int retryDelayMs = 3000;          // after a failed connection attempt
         int reconnectDelayMs = 2000;      // after the server ended the connection
+        // Builds the encoder driver; empty means the platform's own.
+        std::function<std::unique_ptr<DesktopRecorder>()> recorderFactory;
     };
 
     HostShellState(Language language, Options options, QObject* parent = nullptr);
-    // Disposes in order: answerer (sends "bye"), signalling channel, renderer.
+    // Disposes in order: clocks and encoders, answerer (sends "bye"), signalling channel,
+    // renderer.
     ~HostShellState() override;
 
     // Shows the first status and starts connecting (not awaited).
     void start();
 
-    Language language() const { return language_; }
+    Language language() const override { return language_; }
     QString code() const { return code_; }
     QString status() const { return status_; }
     bool phonePaired() const { return phonePaired_; }
@@ -47,7 +51,11 @@ public:
     VideoRenderer* renderer() const { return renderer_.get(); }
     const StudioSettings& studio() const { return studio_; }
     int stageEpoch() const { return stageEpoch_; }
-    bool overlayMode() const { return overlayMode_; }
+    bool overlayMode() const override { return overlayMode_; }
+    // Path of the last recording started; null until then.
+    QString lastFile() const { return broadcast_->lastFile().value_or(QString()); }
+    // The record and live commands with their values (recording, live, audio inputs).
+    BroadcastCommands& broadcast() const { return *broadcast_; }
 
     // The code shown until the first "hosted".
     static QString noCode() { return QStringLiteral("------"); }
@@ -67,10 +75,8 @@ public:
     // The status the current state implies (recording, live, paired, code known...).
     QString statusForCurrentState() const;
 
-    // Hooks for the capture commands: whether a recording or a live stream runs.
-    void setCaptureActivity(bool recording, bool live);
     // A status text set by a command (record, live) rather than derived.
-    void showStatus(const QString& status);
+    void showStatus(const QString& status) override;
 
 signals:
     void changed();
@@ -110,8 +116,8 @@ private:
     StudioSettings studio_;
     int stageEpoch_ = 0;
     bool overlayMode_ = false;
-    bool recording_ = false;
-    bool live_ = false;
+    std::unique_ptr<DesktopRecorder> recorder_;
+    std::unique_ptr<BroadcastCommands> broadcast_;
     bool connecting_ = false;
     bool disposing_ = false;
 };

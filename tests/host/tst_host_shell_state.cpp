@@ -64,9 +64,9 @@ public:
 
 struct Harness {
     RelayStub relay;
-    std::unique_ptr<HostShellState> state;
     QList<QPointer<FakeAnswerer>> answerers;
-    QStringList disposals;  // numbers of the answerers disposed, in order
+    QStringList disposals;                  // numbers of the answerers disposed, in order
+    std::unique_ptr<HostShellState> state;  // last: disposed first
 
     explicit Harness(Language language = Language::tr)
     {

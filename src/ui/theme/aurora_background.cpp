@@ -99,20 +99,14 @@ void AuroraBackground::paintEvent(QPaintEvent*)
 
 QRegion AuroraBackground::uncoveredRegion() const
 {
-    // Child cards paint their own opaque faces; only their rounded corners let the
-    // background through, so the area well inside each child is left alone.
+    // The panels laid over the background paint their own faces; only their rounded
+    // corners let it through, so the area well inside each one is left alone.
     constexpr int kCornerPx = 20;
     QRegion region(rect());
     for (const QObject* object : children()) {
         const auto* child = qobject_cast<const QWidget*>(object);
-        if (!child || !child->isVisible())
-            continue;
-        for (const QObject* grand : child->children()) {
-            const auto* inner = qobject_cast<const QWidget*>(grand);
-            if (inner && inner->isVisible())
-                region -= QRegion(
-                    inner->geometry().translated(child->pos()).adjusted(kCornerPx, kCornerPx, -kCornerPx, -kCornerPx));
-        }
+        if (child && child->isVisible())
+            region -= QRegion(child->geometry().adjusted(kCornerPx, kCornerPx, -kCornerPx, -kCornerPx));
     }
     return region;
 }

@@ -3,6 +3,14 @@
 #include <QFontDatabase>
 #include <QHash>
 
+// Resources compiled into a static library register only when asked to, from outside
+// any namespace.
+static void registerEmbeddedResourcesOnce()
+{
+    Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(assets);
+}
+
 namespace vorka {
 
 namespace {
@@ -15,10 +23,20 @@ QString& iconFamily()
 
 }  // namespace
 
+void registerResources()
+{
+    static const bool registered = [] {
+        registerEmbeddedResourcesOnce();
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 void loadEmbeddedFonts()
 {
     if (!iconFamily().isEmpty())
         return;
+    registerResources();
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     iconFamily() = families.isEmpty() ? QStringLiteral("Material Icons") : families.first();

@@ -10,6 +10,8 @@ namespace vorka {
 QFont iconFont(int pixelSize);
 // The ligature text that draws the named icon with iconFont().
 QString iconText(const QString& name);
+// Registers the resources compiled into the app (fonts, images); safe to call repeatedly.
+void registerResources();
 // Registers the embedded fonts once; safe to call repeatedly.
 void loadEmbeddedFonts();
 

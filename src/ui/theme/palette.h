@@ -45,6 +45,18 @@ inline QColor withOpacity(QRgb argb, double opacity)
     return c;
 }
 
+// The colour a fraction t of the way from a to b, alpha included.
+inline QColor mix(const QColor& a, const QColor& b, double t)
+{
+    auto lerp = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()), lerp(a.blueF(), b.blueF()),
+        lerp(a.alphaF(), b.alphaF()));
+}
+inline QColor mix(QRgb a, QRgb b, double t)
+{
+    return mix(color(a), color(b), t);
+}
+
 // Top-left to bottom-right gradients over a box; end colours continue beyond the ends.
 QLinearGradient brandGradient(const QRectF& box);
 QLinearGradient cardGradient(const QRectF& box);

@@ -37,6 +37,8 @@ QScrollBar::handle:vertical { background: rgba(255,255,255,0.16); border-radius:
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 QScrollArea { background: transparent; border: none; }
+QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
+QScrollArea > QWidget > QWidget[transparentContent="true"] { background: transparent; }
 )");
 }
 

@@ -1,0 +1,267 @@
+// Costs of the studio's per-frame work: the fused colour kernel against its reference and
+// a plain copy, the camera layer's compose-and-blit, and each stage backdrop.
+#include "core/color_matrix_kernel.h"
+#include "core/filters.h"
+#include "link/video_renderer.h"
+#include "ui/studio/camera_composer.h"
+#include "ui/studio/stage_painters.h"
+#include "ui/studio/studio_view.h"
+#include "ui/theme/aurora_background.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+using namespace vorka;
+
+namespace {
+
+QImage cameraFrame(QSize size)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    QPainter p(&frame);
+    QLinearGradient g(QPointF(0, 0), QPointF(size.width(), size.height()));
+    g.setColorAt(0, QColor(70, 60, 90));
+    g.setColorAt(1, QColor(180, 140, 110));
+    p.fillRect(frame.rect(), g);
+    p.fillRect(QRect(0, 0, size.width() * 2 / 5, size.height()), QColor(0, 200, 60));
+    return frame;
+}
+
+class PushSource : public VideoSource {
+public:
+    void attachVideoSink(std::shared_ptr<FrameSink> sink) override { sink_ = std::move(sink); }
+    void detachVideoSink() override { sink_.reset(); }
+    void push(const QImage& frame) { sink_->push(frame); }
+
+private:
+    std::shared_ptr<FrameSink> sink_;
+};
+
+std::vector<quint32> randomPixels(std::size_t count)
+{
+    std::mt19937 random(7);
+    std::vector<quint32> pixels(count);
+    for (quint32& p : pixels)
+        p = random() | 0xff000000u;
+    return pixels;
+}
+
+void setPixelCounters(benchmark::State& state, qint64 pixels)
+{
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetBytesProcessed(state.iterations() * pixels * 4);
+    // Inverted iteration-invariant rate of pixels x 1e-9: nanoseconds per pixel.
+    state.counters["ns_per_px"] = benchmark::Counter(
+        double(pixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+ColorPass keyedVivid()
+{
+    return ColorPass {buildChromaMatrix(120, 0.72), camFilterOrDefault("vivid").matrix, SourceAlpha::opaque};
+}
+
+// range(0), range(1): width and height of the frame.
+void BM_Copy(benchmark::State& state)
+{
+    const std::size_t n = std::size_t(state.range(0) * state.range(1));
+    const std::vector<quint32> src = randomPixels(n);
+    std::vector<quint32> dst(n);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), n * 4);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    setPixelCounters(state, qint64(n));
+}
+
+void runKernel(benchmark::State& state, const ColorPass& pass, int level)
+{
+    const std::size_t n = std::size_t(state.range(0) * state.range(1));
+    const std::vector<quint32> src = randomPixels(n);
+    std::vector<quint32> dst(n);
+    for (auto _ : state) {
+        if (level < 0)
+            applyColorPassReference(src.data(), dst.data(), qsizetype(n), pass);
+        else
+            applyColorPassAt(KernelLevel(level), src.data(), dst.data(), qsizetype(n), pass);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    setPixelCounters(state, qint64(n));
+}
+
+void BM_KernelKeyedVivid(benchmark::State& state)
+{
+    runKernel(state, keyedVivid(), int(bestKernelLevel()));
+}
+void BM_KernelKeyedVividSse2(benchmark::State& state)
+{
+    runKernel(state, keyedVivid(), int(KernelLevel::sse2));
+}
+void BM_KernelKeyedVividScalar(benchmark::State& state)
+{
+    runKernel(state, keyedVivid(), int(KernelLevel::scalar));
+}
+void BM_KernelSepiaNoKey(benchmark::State& state)
+{
+    runKernel(state, ColorPass {std::nullopt, camFilterOrDefault("sepia").matrix, SourceAlpha::opaque},
+        int(bestKernelLevel()));
+}
+void BM_KernelOriginal(benchmark::State& state)
+{
+    runKernel(state, ColorPass {}, int(bestKernelLevel()));
+}
+void BM_KernelReference(benchmark::State& state)
+{
+    runKernel(state, keyedVivid(), -1);
+}
+
+// Wall-clock time (Qt spreads large fills over its thread pool, which CPU time of the
+// main thread misses) and the minimum over repetitions, which a busy machine disturbs least.
+double minimumOf(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+#define MEASURED ->UseRealTime()->ComputeStatistics("min", minimumOf)
+#define FRAME_SIZES ->Args({550, 309})->Args({1280, 720})->Args({1920, 1080}) MEASURED
+BENCHMARK(BM_Copy) FRAME_SIZES;
+BENCHMARK(BM_KernelKeyedVivid) FRAME_SIZES;
+BENCHMARK(BM_KernelKeyedVividSse2) FRAME_SIZES;
+BENCHMARK(BM_KernelKeyedVividScalar) FRAME_SIZES;
+BENCHMARK(BM_KernelSepiaNoKey) FRAME_SIZES;
+BENCHMARK(BM_KernelOriginal) FRAME_SIZES;
+BENCHMARK(BM_KernelReference)->Args({550, 309}) MEASURED;
+
+// One camera frame into a 550 x 309 box: scale, kernel, sheen, corners, and the blit that
+// the widget's paint does. range(0), range(1): the source size; range(2): key and filter on.
+void BM_CameraLayer(benchmark::State& state)
+{
+    const QImage frame = cameraFrame(QSize(int(state.range(0)), int(state.range(1))));
+    CameraComposer composer;
+    CameraLook look;
+    if (state.range(2)) {
+        look.bgRemove = true;
+        look.filter = camFilterOrDefault("vivid").matrix;
+    }
+    look.mirror = true;
+    QImage screen(QSize(550, 309), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const QImage& picture = composer.compose(frame, QSize(550, 309), 1.0, look);
+        QPainter p(&screen);
+        p.drawImage(QPointF(0, 0), picture);
+        p.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_CameraLayer)
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMicrosecond) MEASURED;
+
+// Only the blit: a repaint while the camera has no new frame (the backdrop ticking).
+void BM_CameraLayerBlitOnly(benchmark::State& state)
+{
+    CameraComposer composer;
+    const QImage& picture = composer.compose(cameraFrame(QSize(1280, 720)), QSize(550, 309), 1.0, CameraLook {});
+    QImage screen(QSize(550, 309), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&screen);
+        p.drawImage(QPointF(0, 0), picture);
+        p.end();
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(BM_CameraLayerBlitOnly)->Unit(benchmark::kMicrosecond) MEASURED;
+
+// One backdrop frame on a 1000 x 560 stage; range(0) is the BgTreatment, phase advancing.
+void BM_Backdrop(benchmark::State& state)
+{
+    const auto treatment = BgTreatment(state.range(0));
+    QImage stage(QSize(1000, 560), QImage::Format_ARGB32_Premultiplied);
+    BackdropPainter painter;
+    AuroraBackground aurora;
+    aurora.resize(1000, 560);
+    double phase = 0;
+    for (auto _ : state) {
+        phase += 1.0 / 1200;  // 60 frames a second over 20 seconds
+        if (treatment == BgTreatment::aurora) {
+            aurora.freezeAt(phase - std::floor(phase));
+            aurora.render(&stage);
+        } else {
+            QPainter p(&stage);
+            painter.paint(p, QSizeF(1000, 560), treatment, phase, 1.0);
+        }
+        benchmark::DoNotOptimize(stage.constBits());
+    }
+    static const char* names[] = {"off", "gradient", "aurora", "solid", "frameA", "frameB", "studio"};
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_Backdrop)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond) MEASURED;
+
+void BM_Vignette(benchmark::State& state)
+{
+    QImage stage(QSize(1000, 560), QImage::Format_ARGB32_Premultiplied);
+    BackdropPainter painter;
+    for (auto _ : state) {
+        QPainter p(&stage);
+        painter.paintVignette(p, QSizeF(1000, 560), 1.0);
+        benchmark::DoNotOptimize(stage.constBits());
+    }
+}
+BENCHMARK(BM_Vignette)->Unit(benchmark::kMicrosecond) MEASURED;
+
+// A whole stage repaint into its window's backing store (backdrop, vignette, framed
+// camera with its chrome, thirds guide), as on every tick of an animated backdrop.
+void BM_StageFrame(benchmark::State& state)
+{
+    VideoRenderer renderer;
+    StudioStage stage(&renderer);
+    stage.resize(1000, 560);
+    StudioSettings studio;
+    studio.bgTreatment = BgTreatment(state.range(0));
+    studio.ruleOfThirds = true;
+    studio.bgRemove = true;
+    stage.setStudio(studio);
+    auto source = std::make_shared<PushSource>();
+    renderer.setSource(source);
+    source->push(cameraFrame(QSize(1280, 720)));
+    stage.show();
+    QCoreApplication::processEvents();
+    double phase = 0;
+    for (auto _ : state) {
+        phase += 1.0 / 1200;
+        stage.freezePhase(phase - std::floor(phase));
+        stage.repaint();
+    }
+}
+BENCHMARK(BM_StageFrame)
+    ->Arg(int(BgTreatment::gradient))
+    ->Arg(int(BgTreatment::frameA))
+    ->Arg(int(BgTreatment::frameB))
+    ->Unit(benchmark::kMicrosecond) MEASURED;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/language.h"
+#include "host/host_shell_state.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+
+namespace vorka {
+
+class AuroraBackground;
+class GlassCard;
+class Sidebar;
+class StagePanel;
+class StudioControls;
+
+// The main host screen: the sidebar on the left, the studio stage over the studio
+// controls on the right, over the drifting background. Compact or roomy by size.
+class HostShell : public QWidget {
+    Q_OBJECT
+public:
+    using LanguageHandler = std::function<void(Language)>;
+
+    HostShell(Language language, LanguageHandler onLanguageChanged, HostShellState::Options options,
+        QWidget* parent = nullptr);
+    ~HostShell() override;
+
+    // A new language from the boot: every text is rebuilt, the status re-derived.
+    void setLanguage(Language language);
+
+    HostShellState& state() { return *state_; }
+    Sidebar* sidebar() const { return sidebar_; }
+    StagePanel* stagePanel() const { return stagePanel_; }
+    StudioControls* studioControls() const { return studioControls_; }
+    QScrollArea* controlsBox() const { return controlsBox_; }
+    bool compact() const { return compact_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutChildren();
+    void refreshStudio();
+    void wireStudioControls();
+
+    std::unique_ptr<HostShellState> state_;
+    LanguageHandler onLanguageChanged_;
+    AuroraBackground* background_;
+    Sidebar* sidebar_;
+    StagePanel* stagePanel_;
+    GlassCard* controlsFrame_;
+    QScrollArea* controlsBox_;
+    StudioControls* studioControls_;
+    bool compact_ = false;
+};
+
+}  // namespace vorka

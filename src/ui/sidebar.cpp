@@ -1,0 +1,109 @@
+#include "ui/sidebar.h"
+
+#include "host/host_shell_state.h"
+#include "ui/broadcast_cards.h"
+#include "ui/sidebar_cards.h"
+#include "ui/theme/section_label.h"
+#include "ui/widgets/anim_in.h"
+#include "ui/widgets/path_label.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+
+namespace vorka {
+
+namespace {
+constexpr int kInsetPx = 16;
+constexpr int kCardGapPx = 12;
+}  // namespace
+
+Sidebar::Sidebar(HostShellState& state, QWidget* parent)
+    : GlassCard(QMargins(0, 0, 0, 0), false, parent)
+    , state_(state)
+    , scroll_(new QScrollArea(this))
+    , column_(nullptr)
+    , trPill_(new LangPill(QStringLiteral("TR")))
+    , enPill_(new LangPill(QStringLiteral("EN")))
+    , logo_(new LogoBanner)
+    , pairingCard_(new PairingCard)
+    , connectionCard_(new ConnectionCard)
+    , audioCard_(new AudioCard(&state.broadcast()))
+    , liveCard_(new LiveCard(&state.broadcast()))
+    , lastFileLabel_(new SectionLabel(QString(), QStringLiteral("history")))
+    , lastFilePath_(new PathLabel)
+    , recordButton_(new RecordButton(&state.broadcast()))
+{
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    body()->addWidget(scroll_);
+
+    // The column is at least as tall as the card, so the stretch can push the record
+    // button to the bottom; on a short window the whole column scrolls instead.
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    content->setProperty("transparentContent", true);
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(kInsetPx, kInsetPx, kInsetPx, kInsetPx);
+    column_->setSpacing(kCardGapPx);
+
+    auto* pills = new QHBoxLayout;
+    pills->setSpacing(6);
+    pills->addStretch(1);
+    pills->addWidget(trPill_);
+    pills->addWidget(enPill_);
+    column_->addLayout(pills);
+    column_->addWidget(logo_);
+    addAnimated(pairingCard_, 100);
+    addAnimated(connectionCard_, 180);
+    addAnimated(audioCard_, 260);
+    addAnimated(liveCard_, 340);
+    column_->addWidget(lastFileLabel_);
+    column_->addWidget(lastFilePath_);
+    column_->addStretch(1);
+    column_->addWidget(recordButton_);
+    scroll_->setWidget(content);
+
+    connect(trPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::tr); });
+    connect(enPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::en); });
+    connect(&state_, &HostShellState::changed, this, &Sidebar::refresh);
+    refresh();
+}
+
+AnimIn* Sidebar::addAnimated(QWidget* card, int delayMs)
+{
+    auto* entrance = new AnimIn(card, delayMs);
+    entrances_ << entrance;
+    column_->addWidget(entrance);
+    return entrance;
+}
+
+void Sidebar::replayEntrance()
+{
+    for (AnimIn* entrance : entrances_)
+        entrance->replay();
+}
+
+void Sidebar::refresh()
+{
+    const Language language = state_.language();
+    trPill_->setSelected(language == Language::tr);
+    enPill_->setSelected(language == Language::en);
+    logo_->setLanguage(language);
+    pairingCard_->setLanguage(language);
+    pairingCard_->setCode(state_.code());
+    connectionCard_->setLanguage(language);
+    audioCard_->setLanguage(language);
+    liveCard_->setLanguage(language);
+    recordButton_->setLanguage(language);
+    connectionCard_->setState(state_.peerConnected(), state_.phonePaired(), state_.status());
+
+    const QString lastFile = state_.lastFile();
+    lastFileLabel_->setVisible(!lastFile.isNull());
+    lastFilePath_->setVisible(!lastFile.isNull());
+    lastFileLabel_->setLabel(t(language, QStringLiteral("Son dosya"), QStringLiteral("Last file")));
+    lastFilePath_->setPath(lastFile);
+}
+
+}  // namespace vorka

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/language.h"
+#include "ui/theme/glass_card.h"
+
+#include <QList>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace vorka {
+
+class AnimIn;
+class AudioCard;
+class LiveCard;
+class RecordButton;
+class ConnectionCard;
+class HostShellState;
+class LangPill;
+class LogoBanner;
+class PairingCard;
+class PathLabel;
+class SectionLabel;
+
+// The host screen's left column: language switch, logo, pairing code, link status,
+// the capture cards, the last recording and the record button, in one scrollable
+// column inside a glass card. It reads the session controller and repaints on changes.
+class Sidebar : public GlassCard {
+    Q_OBJECT
+public:
+    explicit Sidebar(HostShellState& state, QWidget* parent = nullptr);
+
+    // Plays the cards' entrance again (the sidebar is shown anew).
+    void replayEntrance();
+
+    PairingCard* pairingCard() const { return pairingCard_; }
+    ConnectionCard* connectionCard() const { return connectionCard_; }
+    AudioCard* audioCard() const { return audioCard_; }
+    LiveCard* liveCard() const { return liveCard_; }
+    RecordButton* recordButton() const { return recordButton_; }
+    LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
+
+signals:
+    void languageChosen(Language language);
+
+private:
+    void refresh();
+    AnimIn* addAnimated(QWidget* card, int delayMs);
+
+    HostShellState& state_;
+    QScrollArea* scroll_;
+    QVBoxLayout* column_;
+    LangPill* trPill_;
+    LangPill* enPill_;
+    LogoBanner* logo_;
+    PairingCard* pairingCard_;
+    ConnectionCard* connectionCard_;
+    AudioCard* audioCard_;
+    LiveCard* liveCard_;
+    SectionLabel* lastFileLabel_;
+    PathLabel* lastFilePath_;
+    RecordButton* recordButton_;
+    QList<AnimIn*> entrances_;
+};
+
+}  // namespace vorka

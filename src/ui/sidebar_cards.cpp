@@ -1,0 +1,395 @@
+#include "ui/sidebar_cards.h"
+#include "ui/widgets/text_style.h"
+
+#include "ui/theme/animation.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/section_label.h"
+#include "ui/theme/shadow.h"
+#include "ui/widgets/glow_layer.h"
+#include "ui/widgets/gradient_text.h"
+#include "ui/widgets/pulse.h"
+
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace vorka {
+
+namespace {
+
+using palette::mix;
+
+QLabel* iconLabel(const QString& name, int px, QRgb argb)
+{
+    auto* label = new QLabel(iconText(name));
+    label->setFont(iconFont(px));
+    label->setFixedSize(px, px);
+    label->setAlignment(Qt::AlignCenter);
+    setTextColor(label, argb);
+    return label;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// LangPill
+
+namespace {
+constexpr int kPillPadX = 12;
+constexpr int kPillPadY = 5;
+constexpr int kPillFadeMs = 160;
+const QRgb kPillFillOn = 0x3D2DA8FF;  // blue at 24 %
+}  // namespace
+
+LangPill::LangPill(QString label, QWidget* parent)
+    : QWidget(parent)
+    , label_(std::move(label))
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fade_.setEasingCurve(QEasingCurve::InOutQuad);
+    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        shown_ = v.toDouble();
+        update();
+    });
+}
+
+QFont LangPill::labelFont()
+{
+    QFont font = pixelFont(12, QFont::Bold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    return font;
+}
+
+QSize LangPill::sizeHint() const
+{
+    const QFontMetrics fm(labelFont());
+    return {fm.horizontalAdvance(label_) + 2 * kPillPadX, fm.height() + 2 * kPillPadY};
+}
+
+void LangPill::setSelected(bool selected)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    const double target = selected ? 1.0 : 0.0;
+    fade_.stop();
+    const int duration = scaledDurationMs(kPillFadeMs);
+    if (duration <= 0 || !isVisible()) {
+        shown_ = target;
+        update();
+        return;
+    }
+    fade_.setStartValue(shown_);
+    fade_.setEndValue(target);
+    fade_.setDuration(duration);
+    fade_.start();
+}
+
+void LangPill::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void LangPill::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (tap)
+        emit tapped();
+}
+
+void LangPill::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = box.height() / 2;
+    p.setPen(QPen(mix(palette::white24, palette::cyan, shown_), 1));
+    p.setBrush(mix(palette::white10, kPillFillOn, shown_));
+    p.drawRoundedRect(box, radius, radius);
+    p.setFont(labelFont());
+    p.setPen(mix(palette::white70, 0xFFFFFFFF, shown_));
+    // Letter spacing trails the last letter; shift back by half of it to look centred.
+    p.drawText(QRectF(rect()).translated(0.5, 0), Qt::AlignCenter, label_);
+}
+
+// ---------------------------------------------------------------------------------------
+// LogoBanner
+
+namespace {
+constexpr int kBannerHeight = 74;
+constexpr int kBannerRadius = 14;
+constexpr int kCaptionGap = 8;
+
+const QImage& bannerImage()
+{
+    static const QImage image = [] {
+        registerResources();
+        return QImage(QStringLiteral(":/images/logo_banner.png"));
+    }();
+    return image;
+}
+}  // namespace
+
+LogoBanner::LogoBanner(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString LogoBanner::caption(Language language)
+{
+    return t(language, QStringLiteral("MASAUSTU  SUNUCU"), QStringLiteral("DESKTOP  HOST"));
+}
+
+QFont LogoBanner::captionFont()
+{
+    QFont font = pixelFont(10, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3.0);
+    return font;
+}
+
+void LogoBanner::setLanguage(Language language)
+{
+    if (language == language_)
+        return;
+    language_ = language;
+    rendered_ = QPixmap();
+    update();
+}
+
+QSize LogoBanner::sizeHint() const
+{
+    const int height = kBannerHeight + kCaptionGap + QFontMetrics(captionFont()).height();
+    return {kBannerHeight * bannerImage().width() / qMax(1, bannerImage().height()), height};
+}
+
+QSize LogoBanner::minimumSizeHint() const
+{
+    return {kBannerHeight, sizeHint().height()};
+}
+
+void LogoBanner::resizeEvent(QResizeEvent* event)
+{
+    rendered_ = QPixmap();
+    QWidget::resizeEvent(event);
+}
+
+void LogoBanner::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (rendered_.isNull() || rendered_.devicePixelRatio() != dpr) {
+        rendered_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        rendered_.setDevicePixelRatio(dpr);
+        rendered_.fill(Qt::transparent);
+        QPainter p(&rendered_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF frame(0, 0, width(), kBannerHeight);
+        const QImage& image = bannerImage();
+        if (!image.isNull()) {
+            // Cover the frame, keeping the image's left edge and its vertical middle.
+            const qreal scale = qMax(frame.width() / image.width(), frame.height() / image.height());
+            const QSizeF shown = QSizeF(image.size()) * scale;
+            const QImage scaled = image.scaled((shown * dpr).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QPainterPath clip;
+            clip.addRoundedRect(frame, kBannerRadius, kBannerRadius);
+            p.setClipPath(clip);
+            p.drawImage(QRectF(QPointF(0, (frame.height() - shown.height()) / 2), shown), scaled);
+            p.setClipping(false);
+        }
+        p.setFont(captionFont());
+        p.setPen(palette::color(palette::white38));
+        const QRectF captionBox(2, kBannerHeight + kCaptionGap, width() - 2, height() - kBannerHeight - kCaptionGap);
+        p.drawText(captionBox, Qt::AlignLeft | Qt::AlignTop, caption(language_));
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, rendered_);
+}
+
+// ---------------------------------------------------------------------------------------
+// PairingCard
+
+namespace {
+constexpr int kCardRadius = 18;
+const QRgb kPairTop = 0xFF123272;     // deep blue
+const QRgb kPairBottom = 0xFF2C1766;  // purple
+const QRgb kPairBorder = 0x4058E1FF;
+const BoxShadow kPairGlow {palette::color(0x552DA8FF), QPointF(0, 6), 22, -4};
+}  // namespace
+
+PairingCard::PairingCard(QWidget* parent)
+    : QWidget(parent)
+    , title_(new SectionLabel(QString(), QStringLiteral("key_rounded")))
+    , code_(new GradientText)
+    , hint_(new QLabel)
+    , copy_(new QToolButton)
+    , glow_(new GlowLayer(this))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 12);
+    column->setSpacing(0);
+    column->addWidget(title_);
+    column->addSpacing(12);
+
+    QFont codeFont;
+    codeFont.setPixelSize(40);
+    codeFont.setWeight(QFont::Black);
+    codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    code_->setTextFont(codeFont);
+    code_->setText(QString::fromLatin1(kNoCode));
+    column->addWidget(code_);
+    column->addSpacing(10);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(iconLabel(QStringLiteral("info_outline"), 14, palette::white54));
+    hint_->setWordWrap(true);
+    hint_->setTextFormat(Qt::PlainText);
+    hint_->setFont(pixelFont(12));
+    setTextColor(hint_, palette::white60);
+    row->addWidget(hint_, 1);
+    copy_->setProperty("iconButton", true);
+    copy_->setText(iconText(QStringLiteral("content_copy_rounded")));
+    copy_->setFont(iconFont(18));
+    copy_->setCursor(Qt::PointingHandCursor);
+    copy_->setAutoRaise(true);
+    row->addWidget(copy_);
+    column->addLayout(row);
+
+    connect(copy_, &QToolButton::clicked, this, &PairingCard::copyCode);
+    setLanguage(Language::tr);
+}
+
+void PairingCard::setCode(const QString& code)
+{
+    code_->setText(code.isEmpty() ? QString::fromLatin1(kNoCode) : code);
+}
+
+QString PairingCard::code() const
+{
+    return code_->text();
+}
+
+void PairingCard::setLanguage(Language language)
+{
+    title_->setLabel(t(language, QStringLiteral("Eslestirme kodu"), QStringLiteral("Pairing code")));
+    hint_->setText(t(language, QStringLiteral("Bu kodu VORKA Mobile uygulamasinda gir."),
+        QStringLiteral("Enter this on VORKA Mobile.")));
+    copy_->setToolTip(t(language, QStringLiteral("Kopyala"), QStringLiteral("Copy")));
+}
+
+QAbstractButton* PairingCard::copyButton() const
+{
+    return copy_;
+}
+
+void PairingCard::copyCode()
+{
+    QGuiApplication::clipboard()->setText(code_->text());
+}
+
+void PairingCard::setShadowOpacity(qreal opacity)
+{
+    glow_->setOpacity(opacity);
+}
+
+void PairingCard::refreshGlow()
+{
+    const ShadowImage glow = renderBoxShadow(size(), kCardRadius, kPairGlow, devicePixelRatioF());
+    glow_->setGlow(QPixmap::fromImage(glow.image), glow.origin);
+}
+
+void PairingCard::resizeEvent(QResizeEvent* event)
+{
+    face_ = QPixmap();
+    refreshGlow();
+    QWidget::resizeEvent(event);
+}
+
+void PairingCard::paintEvent(QPaintEvent*)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (face_.isNull() || face_.devicePixelRatio() != dpr) {
+        face_ = QPixmap((QSizeF(size()) * dpr).toSize());
+        face_.setDevicePixelRatio(dpr);
+        face_.fill(Qt::transparent);
+        QPainter p(&face_);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient fill(box.topLeft(), box.bottomRight());
+        fill.setColorAt(0, palette::color(kPairTop));
+        fill.setColorAt(1, palette::color(kPairBottom));
+        QPainterPath path;
+        path.addRoundedRect(box, kCardRadius, kCardRadius);
+        p.fillPath(path, fill);
+        p.setPen(QPen(palette::color(kPairBorder), 1));
+        p.drawPath(path);
+    }
+    QPainter p(this);
+    p.drawPixmap(0, 0, face_);
+}
+
+// ---------------------------------------------------------------------------------------
+// ConnectionCard
+
+ConnectionCard::ConnectionCard(QWidget* parent)
+    : GlassCard(QMargins(16, 14, 16, 16), false, parent)
+    , title_(new SectionLabel(QString(), QStringLiteral("podcasts_rounded")))
+    , pulse_(new Pulse)
+    , status_(new QLabel)
+{
+    body()->addWidget(title_);
+    body()->addSpacing(12);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(pulse_, 0, Qt::AlignVCenter);
+    status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
+    status_->setFont(pixelFont(13));
+    setTextColor(status_, 0xFFFFFFFF);
+    row->addWidget(status_, 1);
+    body()->addLayout(row);
+    setLanguage(Language::tr);
+    setState(false, false, QString());
+}
+
+QRgb ConnectionCard::dotColor(bool live, bool phonePaired)
+{
+    if (live)
+        return palette::green;
+    if (phonePaired)
+        return palette::amber;
+    return palette::white30;
+}
+
+void ConnectionCard::setState(bool live, bool phonePaired, const QString& status)
+{
+    pulse_->setColor(dotColor(live, phonePaired));
+    status_->setText(status);
+}
+
+QString ConnectionCard::statusText() const
+{
+    return status_->text();
+}
+
+void ConnectionCard::setLanguage(Language language)
+{
+    title_->setLabel(t(language, QStringLiteral("Baglanti"), QStringLiteral("Link")));
+}
+
+}  // namespace vorka

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/filters.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace vorka {
+
+// How the camera picture is shown.
+struct CameraLook {
+    ColorMatrix filter = kIdentityMatrix;
+    bool bgRemove = false;
+    double chromaHue = 120.0;
+    double chromaStrength = 0.72;
+    bool mirror = false;
+    double cornerRadius = 16.0;  // the effective clip radius, in logical pixels
+
+    bool operator==(const CameraLook&) const = default;
+};
+
+// Turns a camera frame into the picture the stage blits: scaled to cover the box
+// (cropped, optionally mirrored, bilinear), one fused colour pass (key, filter,
+// premultiplication), the sheen over the upper half, and rounded corners. Buffers and
+// the static sheen and corner masks are kept between frames, so a steady size costs no
+// allocation.
+class CameraComposer {
+public:
+    // The composed picture (ARGB32_Premultiplied, deviceSize pixels, tagged with dpr).
+    const QImage& compose(const QImage& frame, QSize deviceSize, qreal dpr, const CameraLook& look);
+
+    // The part of the frame that covers a box of this size: centred, cropped to its shape.
+    static QRectF coverSourceRect(QSizeF frame, QSizeF box);
+
+private:
+    void ensureBuffers(QSize deviceSize, qreal dpr);
+    void ensureCornerMask(double radius);
+
+    QImage scaled_;
+    QImage composed_;
+    QImage sheen_;
+    QImage cornerMask_;
+    double cornerMaskRadius_ = -1;
+};
+
+}  // namespace vorka

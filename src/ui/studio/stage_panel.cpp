@@ -1,0 +1,67 @@
+#include "ui/studio/stage_panel.h"
+
+#include "ui/studio/studio_view.h"
+#include "ui/theme/palette.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace vorka {
+
+// The hairline border above the stage (the stage's mask cuts its corners without
+// antialiasing; the line covers the steps).
+class StagePanel::Border : public QWidget {
+public:
+    explicit Border(QWidget* parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette::color(palette::hairline), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
+    }
+};
+
+StagePanel::StagePanel(VideoRenderer* renderer, QWidget* parent)
+    : GlassCard(QMargins(0, 0, 0, 0), true, parent, kRadius)
+    , stage_(new StudioStage(renderer, this))
+    , border_(new Border(this))
+{
+    body()->addWidget(stage_);
+    border_->raise();
+}
+
+void StagePanel::setStudio(const StudioSettings& studio)
+{
+    stage_->setStudio(studio);
+}
+
+void StagePanel::setPhonePaired(bool paired)
+{
+    stage_->setPhonePaired(paired);
+}
+
+void StagePanel::setLanguage(Language language)
+{
+    stage_->setLanguage(language);
+}
+
+void StagePanel::setStageEpoch(int epoch)
+{
+    stage_->setStageEpoch(epoch);
+}
+
+void StagePanel::resizeEvent(QResizeEvent* event)
+{
+    border_->setGeometry(rect());
+    GlassCard::resizeEvent(event);
+}
+
+}  // namespace vorka

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/language.h"
+#include "core/studio_settings.h"
+#include "ui/theme/glass_card.h"
+
+namespace vorka {
+
+class VideoRenderer;
+class StudioStage;
+
+// The rounded, shadowed panel that holds the studio stage on the host screen. Its
+// shadows are painted on the parent around it; the stage fills it and the hairline
+// border is drawn over the stage's edge.
+class StagePanel : public GlassCard {
+    Q_OBJECT
+public:
+    static constexpr qreal kRadius = 22;
+
+    explicit StagePanel(VideoRenderer* renderer, QWidget* parent = nullptr);
+
+    void setStudio(const StudioSettings& studio);
+    void setPhonePaired(bool paired);
+    void setLanguage(Language language);
+    void setStageEpoch(int epoch);
+
+    StudioStage* stage() const { return stage_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Border;
+
+    StudioStage* stage_;
+    Border* border_;
+};
+
+}  // namespace vorka

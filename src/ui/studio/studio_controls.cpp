@@ -1,0 +1,295 @@
+#include "ui/studio/studio_controls.h"
+
+#include "core/filters.h"
+#include "ui/studio/chip_tile.h"
+#include "ui/studio/flow_layout.h"
+#include "ui/studio/studio_slider.h"
+#include "ui/studio/studio_switch.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/section_label.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <array>
+#include <cmath>
+
+namespace vorka {
+
+namespace {
+
+struct BackdropInfo {
+    BgTreatment value;
+    const char* turkish;
+    const char* english;
+    const char* icon;
+};
+
+constexpr std::array<BackdropInfo, 7> kBackdrops = {{
+    {BgTreatment::off, "Kapali", "Off", "block"},
+    {BgTreatment::gradient, "Gecis", "Gradient", "gradient"},
+    {BgTreatment::aurora, "Aurora", "Aurora", "blur_on"},
+    {BgTreatment::solid, "Duz", "Solid", "circle"},
+    {BgTreatment::frameA, "Halo", "Halo", "radio_button_checked"},
+    {BgTreatment::frameB, "Grid", "Grid", "grid_4x4"},
+    {BgTreatment::studio, "Studyo", "Studio", "light_mode_outlined"},
+}};
+
+QString backdropLabel(const BackdropInfo& info, Language language)
+{
+    return t(language, QString::fromLatin1(info.turkish), QString::fromLatin1(info.english));
+}
+
+QLabel* smallDimLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont f = label->font();
+    f.setPixelSize(11);
+    label->setFont(f);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, palette::color(palette::white54));
+    label->setPalette(pal);
+    return label;
+}
+
+QPushButton* presetChip(QWidget* parent)
+{
+    auto* chip = new QPushButton(parent);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setFixedHeight(30);
+    // Styled once here; never touched while running.
+    chip->setStyleSheet(QStringLiteral("QPushButton { background: #1E1F33; color: white; border: 1px solid "
+                                       "rgba(255,255,255,61); border-radius: 8px; padding: 0 12px; font-size: 12px; }"
+                                       "QPushButton:hover { background: #26283F; }"
+                                       "QPushButton:pressed { background: #2C2E48; }"));
+    return chip;
+}
+
+}  // namespace
+
+StudioControls::StudioControls(QWidget* parent)
+    : GlassCard(QMargins(16, 12, 16, 12), false, parent)
+    , filtersCaption_(new SectionLabel(QString(), QStringLiteral("auto_awesome"), this))
+    , backdropCaption_(new SectionLabel(QString(), QStringLiteral("now_wallpaper"), this))
+{
+    for (const CamFilter& filter : camFilters()) {
+        auto* chip = new ChipTile(filter.label, filter.icon);
+        const QString id = filter.id;
+        connect(chip, &ChipTile::tapped, this, [this, id] { emit filterChosen(id); });
+        filterChips_.append(chip);
+    }
+    for (const BackdropInfo& info : kBackdrops) {
+        auto* chip = new ChipTile(QString::fromLatin1(info.english), QString::fromLatin1(info.icon));
+        const BgTreatment value = info.value;
+        connect(chip, &ChipTile::tapped, this, [this, value] { emit bgTreatmentChosen(value); });
+        backdropChips_.append(chip);
+    }
+    filterRow_ = chipRow(filterChips_);
+    backdropRow_ = chipRow(backdropChips_);
+
+    auto* header = new QWidget(this);
+    header_ = new QGridLayout(header);
+    header_->setContentsMargins(0, 0, 0, 0);
+    header_->setHorizontalSpacing(16);
+    header_->setVerticalSpacing(4);
+    body()->addWidget(header);
+
+    auto* divider = new QFrame(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::Window, palette::color(palette::white10));
+    divider->setPalette(dividerPalette);
+    body()->addSpacing(8);
+    body()->addWidget(divider);
+    body()->addSpacing(10);
+
+    auto* row = new QWidget(this);
+    auto* flow = new FlowLayout(row, 10, 8);
+    bgRemove_ = new Switch(QString(), QStringLiteral("auto_fix_high"), row);
+    mirror_ = new Switch(QString(), QStringLiteral("flip"), row);
+    thirds_ = new Switch(QString(), QStringLiteral("grid_on_rounded"), row);
+    greenPreset_ = presetChip(row);
+    bluePreset_ = presetChip(row);
+    hue_ = new StudioSlider(0, 360);
+    strength_ = new StudioSlider(0, 1);
+    corner_ = new StudioSlider(0, 60);
+    hueItem_ = labelled(hueCaption_, hue_);
+    strengthItem_ = labelled(strengthCaption_, strength_);
+    QWidget* cornerItem = labelled(cornerCaption_, corner_);
+    for (QWidget* w : {static_cast<QWidget*>(bgRemove_), static_cast<QWidget*>(mirror_), static_cast<QWidget*>(thirds_),
+             static_cast<QWidget*>(greenPreset_), static_cast<QWidget*>(bluePreset_), hueItem_, strengthItem_,
+             cornerItem})
+        flow->addWidget(w);
+    body()->addWidget(row);
+
+    tip_ = smallDimLabel(this);
+    tip_->setWordWrap(true);
+    body()->addSpacing(8);
+    body()->addWidget(tip_);
+
+    connect(bgRemove_, &Switch::changed, this, &StudioControls::bgRemoveChanged);
+    connect(mirror_, &Switch::changed, this, &StudioControls::mirrorChanged);
+    connect(thirds_, &Switch::changed, this, &StudioControls::ruleOfThirdsChanged);
+    connect(greenPreset_, &QPushButton::clicked, this, [this] {
+        emit chromaHueChanged(120);
+        emit chromaStrengthChanged(0.58);
+    });
+    connect(bluePreset_, &QPushButton::clicked, this, [this] {
+        emit chromaHueChanged(220);
+        emit chromaStrengthChanged(0.56);
+    });
+    connect(hue_, &StudioSlider::valueChanged, this, &StudioControls::chromaHueChanged);
+    connect(strength_, &StudioSlider::valueChanged, this, &StudioControls::chromaStrengthChanged);
+    connect(corner_, &StudioSlider::valueChanged, this, &StudioControls::cornerRadiusChanged);
+
+    arrangeHeader();
+    retranslate();
+    showValues();
+}
+
+QScrollArea* StudioControls::chipRow(const QList<ChipTile*>& chips)
+{
+    auto* strip = new QWidget;
+    auto* layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);  // the tiles' glow room spaces them
+    for (ChipTile* chip : chips)
+        layout->addWidget(chip);
+    layout->addStretch();
+    auto* area = new QScrollArea(this);
+    area->setWidget(strip);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedHeight(kRowHeight);
+    area->viewport()->setAutoFillBackground(false);
+    strip->setAutoFillBackground(false);
+    area->horizontalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; }"
+                       "QScrollBar::handle:horizontal { background: rgba(255,255,255,40); border-radius: 3px; "
+                       "min-width: 24px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    return area;
+}
+
+QWidget* StudioControls::labelled(QLabel*& caption, QWidget* control)
+{
+    auto* item = new QWidget;
+    auto* layout = new QHBoxLayout(item);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    caption = smallDimLabel(item);
+    layout->addWidget(caption);
+    layout->addWidget(control);
+    return item;
+}
+
+void StudioControls::arrangeHeader()
+{
+    for (QWidget* w : {static_cast<QWidget*>(filtersCaption_), static_cast<QWidget*>(backdropCaption_),
+             static_cast<QWidget*>(filterRow_), static_cast<QWidget*>(backdropRow_)})
+        header_->removeWidget(w);
+    if (compact_) {
+        header_->addWidget(filtersCaption_, 0, 0, Qt::AlignLeft);
+        header_->addWidget(filterRow_, 1, 0);
+        header_->addWidget(backdropCaption_, 2, 0, Qt::AlignLeft);
+        header_->addWidget(backdropRow_, 3, 0);
+        header_->setColumnStretch(1, 0);
+    } else {
+        header_->addWidget(filtersCaption_, 0, 0, Qt::AlignLeft);
+        header_->addWidget(backdropCaption_, 0, 1, Qt::AlignRight);
+        header_->addWidget(filterRow_, 1, 0);
+        header_->addWidget(backdropRow_, 1, 1);
+        header_->setColumnStretch(0, 1);
+        header_->setColumnStretch(1, 1);
+    }
+    const int sliderWidth = compact_ ? 170 : 130;
+    for (StudioSlider* slider : {hue_, strength_, corner_})
+        slider->setTrackWidth(sliderWidth);
+}
+
+void StudioControls::setCompact(bool compact)
+{
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    arrangeHeader();
+}
+
+void StudioControls::setLanguage(Language language)
+{
+    if (language == language_)
+        return;
+    language_ = language;
+    retranslate();
+}
+
+QString StudioControls::tipText() const
+{
+    return t(language_,
+        QStringLiteral("Ipucu: Arkaplan silme yesil/mavi fon ve dusuk guc degerlerinde en iyi sonucu verir."),
+        QStringLiteral("Tip: BG remove works best with a green or blue backdrop and lower strength values."));
+}
+
+void StudioControls::retranslate()
+{
+    filtersCaption_->setLabel(t(language_, QStringLiteral("Filtreler"), QStringLiteral("Filters")));
+    backdropCaption_->setLabel(t(language_, QStringLiteral("Arkaplan"), QStringLiteral("Backdrop")));
+    // A little room beyond the caption's own size hint, which is exact and makes it elide
+    // its last letters.
+    for (SectionLabel* caption : {filtersCaption_, backdropCaption_})
+        caption->setMinimumWidth(caption->sizeHint().width() + 6);
+    for (std::size_t i = 0; i < camFilters().size(); ++i)
+        filterChips_[int(i)]->setLabel(filterDisplayName(camFilters()[i], language_));
+    for (std::size_t i = 0; i < kBackdrops.size(); ++i)
+        backdropChips_[int(i)]->setLabel(backdropLabel(kBackdrops[i], language_));
+    bgRemove_->setLabel(t(language_, QStringLiteral("Arkaplan sil"), QStringLiteral("BG remove")));
+    mirror_->setLabel(t(language_, QStringLiteral("Ayna"), QStringLiteral("Mirror")));
+    thirds_->setLabel(t(language_, QStringLiteral("Uc bolge kilavuzu"), QStringLiteral("Rule-of-thirds")));
+    greenPreset_->setText(t(language_, QStringLiteral("Yesil preset"), QStringLiteral("Green preset")));
+    bluePreset_->setText(t(language_, QStringLiteral("Mavi preset"), QStringLiteral("Blue preset")));
+    hueCaption_->setText(t(language_, QStringLiteral("Renk tonu"), QStringLiteral("Hue")));
+    strengthCaption_->setText(t(language_, QStringLiteral("Guc"), QStringLiteral("Strength")));
+    cornerCaption_->setText(t(language_, QStringLiteral("Kose yaricapi"), QStringLiteral("Corner radius")));
+    tip_->setText(tipText());
+}
+
+void StudioControls::setStudio(const StudioSettings& studio)
+{
+    if (studio == studio_)
+        return;
+    studio_ = studio;
+    showValues();
+}
+
+void StudioControls::showValues()
+{
+    for (std::size_t i = 0; i < camFilters().size(); ++i)
+        filterChips_[int(i)]->setSelected(camFilters()[i].id == studio_.filterId);
+    for (std::size_t i = 0; i < kBackdrops.size(); ++i)
+        backdropChips_[int(i)]->setSelected(kBackdrops[i].value == studio_.bgTreatment);
+    bgRemove_->setValue(studio_.bgRemove);
+    mirror_->setValue(studio_.mirror);
+    thirds_->setValue(studio_.ruleOfThirds);
+    // The presets and the key's sliders show only while removal is on; their values stay.
+    greenPreset_->setVisible(studio_.bgRemove);
+    bluePreset_->setVisible(studio_.bgRemove);
+    hueItem_->setVisible(studio_.bgRemove);
+    strengthItem_->setVisible(studio_.bgRemove);
+    hue_->setValue(studio_.chromaHue);
+    strength_->setValue(studio_.chromaStrength);
+    corner_->setValue(studio_.cornerRadius);
+    // The hue slider's active track shows the pure colour of its hue.
+    const double hue = std::fmod(std::fmod(studio_.chromaHue, 360.0) + 360.0, 360.0);
+    hue_->setActiveColor(QColor::fromHsvF(float(hue / 360.0), 1, 1));
+}
+
+}  // namespace vorka

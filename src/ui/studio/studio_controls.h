@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/language.h"
+#include "core/studio_settings.h"
+#include "ui/theme/glass_card.h"
+
+#include <QList>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace vorka {
+
+class ChipTile;
+class Switch;
+class StudioSlider;
+class SectionLabel;
+
+// The card under the stage that sets up the camera picture: filter and backdrop chips,
+// background removal with its presets, hue and strength, mirror, thirds guide and
+// corner radius. It keeps no state: it shows the values it is given (setting them never
+// reports) and reports every user action, to be stored by the session.
+class StudioControls : public GlassCard {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 70;
+
+    explicit StudioControls(QWidget* parent = nullptr);
+
+    void setStudio(const StudioSettings& studio);
+    void setLanguage(Language language);
+    void setCompact(bool compact);
+
+    const StudioSettings& studio() const { return studio_; }
+    bool isCompact() const { return compact_; }
+
+    // Parts, for tests.
+    const QList<ChipTile*>& filterChips() const { return filterChips_; }
+    const QList<ChipTile*>& backdropChips() const { return backdropChips_; }
+    Switch* bgRemoveSwitch() const { return bgRemove_; }
+    Switch* mirrorSwitch() const { return mirror_; }
+    Switch* thirdsSwitch() const { return thirds_; }
+    QPushButton* greenPreset() const { return greenPreset_; }
+    QPushButton* bluePreset() const { return bluePreset_; }
+    StudioSlider* hueSlider() const { return hue_; }
+    StudioSlider* strengthSlider() const { return strength_; }
+    StudioSlider* cornerSlider() const { return corner_; }
+    QString tipText() const;
+
+signals:
+    void filterChosen(const QString& id);
+    void bgTreatmentChosen(BgTreatment treatment);
+    void bgRemoveChanged(bool on);
+    void chromaHueChanged(double hue);
+    void chromaStrengthChanged(double strength);
+    void mirrorChanged(bool on);
+    void cornerRadiusChanged(double radius);
+    void ruleOfThirdsChanged(bool on);
+
+private:
+    QScrollArea* chipRow(const QList<ChipTile*>& chips);
+    QWidget* labelled(QLabel*& caption, QWidget* control);
+    void arrangeHeader();
+    void retranslate();
+    void showValues();
+
+    StudioSettings studio_;
+    Language language_ = Language::tr;
+    bool compact_ = false;
+
+    SectionLabel* filtersCaption_;
+    SectionLabel* backdropCaption_;
+    QList<ChipTile*> filterChips_;
+    QList<ChipTile*> backdropChips_;
+    QScrollArea* filterRow_;
+    QScrollArea* backdropRow_;
+    QGridLayout* header_;
+
+    Switch* bgRemove_;
+    Switch* mirror_;
+    Switch* thirds_;
+    QPushButton* greenPreset_;
+    QPushButton* bluePreset_;
+    QLabel* hueCaption_ = nullptr;
+    QLabel* strengthCaption_ = nullptr;
+    QLabel* cornerCaption_ = nullptr;
+    StudioSlider* hue_;
+    StudioSlider* strength_;
+    StudioSlider* corner_;
+    QWidget* hueItem_;
+    QWidget* strengthItem_;
+    QLabel* tip_;
+};
+
+}  // namespace vorka

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace vorka {
+
+class GlowLayer;
+
+// A pulsing status dot: a steady dot with a glow, and a halo that swells and fades once
+// every 1.6 seconds. Only its own 16 x 16 box is repainted on each frame; the part of the
+// glow beyond the box is a static layer under it.
+class Pulse : public QWidget {
+    Q_OBJECT
+public:
+    explicit Pulse(QWidget* parent = nullptr);
+
+    void setColor(QRgb argb);
+    QRgb color() const { return color_; }
+
+    QSize sizeHint() const override { return {kBoxPx, kBoxPx}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The halo at the animation value v in [0, 1]: its diameter and its overall opacity.
+    static double discDiameter(double v);
+    static double discOpacity(double v);
+
+    static constexpr int kBoxPx = 16;
+    static constexpr int kCycleMs = 1600;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refreshGlow();
+    double value() const;
+
+    QRgb color_ = 0x4DFFFFFF;
+    QPixmap dot_;  // the dot with its glow, reaching beyond the box by dotOrigin_
+    QPoint dotOrigin_;
+    QVariantAnimation cycle_;
+    GlowLayer* glowLayer_;
+};
+
+}  // namespace vorka

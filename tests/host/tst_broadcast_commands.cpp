@@ -1,0 +1,274 @@
+#include "capture/recorder.h"
+#include "core/settings.h"
+#include "host/broadcast_commands.h"
+#include "support/test_paths.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vorka;
+using namespace std::chrono_literals;
+
+namespace {
+
+class FakeHost : public BroadcastHost {
+public:
+    Language language() const override { return lang; }
+    bool overlayMode() const override { return overlay; }
+    void showStatus(const QString& status) override { statuses << status; }
+
+    Language lang = Language::tr;
+    bool overlay = false;
+    QStringList statuses;
+};
+
+const char* const kFakeVariables[] = {"LOG", "STDERR", "STDERR_FILE", "STDOUT_FILE", "EXIT_AFTER_MS", "EXIT_CODE",
+    "IGNORE_Q", "BROKEN_ENCODERS", "LIVE_STDERR", "LIVE_STDERR_FILE", "LIVE_EXIT_AFTER_MS", "LIVE_EXIT_CODE"};
+
+void setFake(const char* name, const QByteArray& value)
+{
+    qputenv((QByteArray("FAKE_ENCODER_") + name).constData(), value);
+}
+
+}  // namespace
+
+class TestBroadcastCommands : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    QString logPath_;
+    std::unique_ptr<DesktopRecorder> recorder_;
+    std::unique_ptr<FakeHost> host_;
+    std::unique_ptr<BroadcastCommands> commands_;
+
+    // Encoder runs of jobs (test encodes left out).
+    QList<QStringList> jobRuns() const
+    {
+        QList<QStringList> result;
+        QFile file(logPath_);
+        if (!file.open(QIODevice::ReadOnly))
+            return result;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            QStringList args;
+            for (const auto& value : QJsonDocument::fromJson(line).array())
+                args << value.toString();
+            if (!args.isEmpty() && !args.contains("lavfi"))
+                result << args;
+        }
+        return result;
+    }
+
+    QString lastStatus() const { return host_->statuses.value(host_->statuses.size() - 1); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(dir_.isValid());
+    }
+
+    void init()
+    {
+        for (const char* name : kFakeVariables)
+            qunsetenv((QByteArray("FAKE_ENCODER_") + name).constData());
+        logPath_ = dir_.filePath(QStringLiteral("log_%1.jsonl").arg(QTest::currentTestFunction()));
+        QFile::remove(logPath_);
+        setFake("LOG", logPath_.toLocal8Bit());
+        qputenv("DISPLAY", ":424");
+        recorder_ = std::make_unique<DesktopRecorder>();
+        recorder_->setFfmpegPath(test::builtProgram("vorka-fake-encoder"));
+        recorder_->setRecordingsFolder(dir_.filePath("Recordings"));
+        host_ = std::make_unique<FakeHost>();
+        commands_ = std::make_unique<BroadcastCommands>(*recorder_, *host_);
+    }
+
+    void cleanup()
+    {
+        commands_->shutdown();
+        QTRY_VERIFY(!recorder_->isRecording() && !recorder_->isLive());
+        commands_.reset();
+        recorder_.reset();
+    }
+
+    void recordsAndStops()
+    {
+        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::twitch));
+        commands_->toggleRecord();
+        commands_->toggleRecord();  // pressed again while starting: ignored
+        QTRY_VERIFY(commands_->recording());
+        QCOMPARE(lastStatus(), QStringLiteral("Masaustu kaydi..."));
+        QVERIFY(commands_->lastFile());
+        QVERIFY(commands_->lastFile()->endsWith(".mp4"));
+        QTRY_VERIFY_WITH_TIMEOUT(commands_->recordElapsed() >= 1s, 5000);
+        QTRY_COMPARE(jobRuns().size(), 1);
+
+        const QString file = *commands_->lastFile();
+        host_->lang = Language::en;
+        commands_->toggleRecord();
+        QTRY_VERIFY(!commands_->recording());
+        QCOMPARE(lastStatus(), QStringLiteral("Recording stopped"));
+        QCOMPARE(commands_->lastFile(), std::optional<QString>(file));
+        const auto elapsed = commands_->recordElapsed();
+        QVERIFY(elapsed >= 1s);
+        QTest::qWait(1200);
+        QCOMPARE(commands_->recordElapsed(), elapsed);  // kept after the stop, clock stopped
+    }
+
+    void recordingInOverlayModeSaysSo()
+    {
+        host_->overlay = true;
+        host_->lang = Language::en;
+        commands_->toggleRecord();
+        QTRY_VERIFY(commands_->recording());
+        QCOMPARE(lastStatus(), QStringLiteral("Recording with camera overlay..."));
+        QCOMPARE(BroadcastCommands::recordingStatus(Language::tr, true), QStringLiteral("Overlay ile kayit..."));
+    }
+
+    void recorderThatCannotStartIsReported()
+    {
+        recorder_->setFfmpegPath(dir_.filePath("no-such-encoder"));
+        commands_->toggleRecord();
+        QTRY_VERIFY(lastStatus().startsWith(QStringLiteral("Kayit hatasi: ")));
+        QVERIFY(lastStatus().size() > QStringLiteral("Kayit hatasi: ").size());
+        QVERIFY(!commands_->recording());
+        QVERIFY(!commands_->lastFile());
+    }
+
+    void encoderEndingByItselfEndsTheRecording()
+    {
+        setFake("STDERR", "[x11grab @ 0x1] Cannot open display :424, error 1.\\n");
+        setFake("EXIT_AFTER_MS", "1500");
+        setFake("EXIT_CODE", "1");
+        host_->lang = Language::en;
+        QSignalSpy changed(commands_.get(), &BroadcastCommands::changed);
+        commands_->toggleRecord();
+        QTRY_VERIFY(commands_->recording());
+        const QString file = *commands_->lastFile();
+        QTRY_VERIFY_WITH_TIMEOUT(!commands_->recording(), 10000);
+        QCOMPARE(lastStatus(), QStringLiteral("Recorder error: [x11grab @ 0x1] Cannot open display :424, error 1."));
+        QCOMPARE(commands_->lastFile(), std::optional<QString>(file));
+        const auto elapsed = commands_->recordElapsed();
+        QTest::qWait(1200);
+        QCOMPARE(commands_->recordElapsed(), elapsed);
+
+        // The next press starts a new recording rather than stopping a dead one.
+        qunsetenv("FAKE_ENCODER_EXIT_AFTER_MS");
+        commands_->toggleRecord();
+        QTRY_VERIFY(commands_->recording());
+        QTRY_COMPARE(jobRuns().size(), 2);
+    }
+
+    void liveHintsNeedUrlAndKey()
+    {
+        host_->lang = Language::en;
+        commands_->setLiveUrl("   ");
+        commands_->toggleLive();
+        QCOMPARE(commands_->liveError(), std::optional<QString>("Enter RTMP ingest URL first"));
+        commands_->setLiveUrl(" rtmp://127.0.0.1:1/app ");
+        commands_->toggleLive();
+        QCOMPARE(commands_->liveError(), std::optional<QString>("Enter stream key for selected platform"));
+        QVERIFY(host_->statuses.isEmpty());
+        QVERIFY(!commands_->live());
+        QCOMPARE(jobRuns().size(), 0);
+    }
+
+    void customPlatformStreamsWithoutKey()
+    {
+        commands_->setStreamPlatform(StreamPlatformPreset::custom);
+        commands_->setLiveUrl("  rtmp://127.0.0.1:1/app/mine ");
+        commands_->toggleLive();
+        QTRY_VERIFY(commands_->live());
+        QCOMPARE(lastStatus(), QStringLiteral("Canli yayin basladi"));
+        QVERIFY(!commands_->liveError());
+        QTRY_COMPARE(jobRuns().size(), 1);
+        QCOMPARE(jobRuns().value(0).last(), QStringLiteral("rtmp://127.0.0.1:1/app/mine"));
+        QTRY_VERIFY_WITH_TIMEOUT(commands_->liveElapsed() >= 1s, 5000);
+        commands_->toggleLive();
+        QTRY_VERIFY(!commands_->live());
+        QCOMPARE(lastStatus(), QStringLiteral("Canli yayin durduruldu"));
+    }
+
+    void liveThatFailsAtOnceEndsWithErrorLine()
+    {
+        setFake("LIVE_STDERR_FILE", test::testData("ffmpeg-stderr/live_refused_rtmp.err").toLocal8Bit());
+        setFake("LIVE_EXIT_AFTER_MS", "100");
+        setFake("LIVE_EXIT_CODE", "1");
+        commands_->setStreamKey(" key ");
+        commands_->toggleLive();
+        QTRY_VERIFY(commands_->live());
+        QCOMPARE(lastStatus(), QStringLiteral("Canli yayin basladi"));
+        QTRY_VERIFY_WITH_TIMEOUT(!commands_->live(), 5000);
+        QCOMPARE(lastStatus(), QStringLiteral("Canli yayin sona erdi"));
+        QCOMPARE(commands_->liveError(),
+            std::optional<QString>("[tcp @ 0x561f5f113300] Connection to tcp://127.0.0.1:19399?tcp_nodelay=0 "
+                                   "failed: Connection refused"));
+    }
+
+    void unusableUrlShowsTheArgumentError()
+    {
+        host_->lang = Language::en;
+        commands_->setStreamPlatform(StreamPlatformPreset::custom);
+        commands_->setLiveUrl("http://example/app");
+        commands_->toggleLive();
+        QTRY_COMPARE(lastStatus(), QStringLiteral("Live stream failed"));
+        QCOMPARE(commands_->liveError(), std::optional<QString>("Invalid argument(s): Invalid RTMP URL / Stream Key"));
+        QVERIFY(!commands_->live());
+    }
+
+    void platformPresetsFillTheUrl()
+    {
+        QSignalSpy changed(commands_.get(), &BroadcastCommands::changed);
+        commands_->setLiveUrl("rtmp://mine/app");
+        commands_->setStreamKey("k");
+        commands_->setStreamPlatform(StreamPlatformPreset::dlive);
+        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::dlive));
+        commands_->setStreamPlatform(StreamPlatformPreset::custom);
+        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::dlive));
+        QCOMPARE(commands_->streamPlatform(), StreamPlatformPreset::custom);
+        QCOMPARE(commands_->streamKey(), QStringLiteral("k"));
+        QVERIFY(changed.size() >= 4);
+    }
+
+    void discoversAudioInputs()
+    {
+        setFake("STDOUT_FILE", test::testData("pulse/ffmpeg_sources_pulse.stdout").toLocal8Bit());
+        commands_->startAudioDiscovery();
+        QTRY_COMPARE(commands_->audioDevices(), (QStringList {"vorka_null.monitor", "vorka_sine"}));
+        QCOMPARE(commands_->selectedAudioDevice(), std::optional<QString>("vorka_null.monitor"));
+        commands_->setSelectedAudioDevice(std::nullopt);
+        QVERIFY(!commands_->selectedAudioDevice());
+    }
+
+    void failedDiscoveryLeavesNoDevices()
+    {
+        recorder_->setFfmpegPath(dir_.filePath("no-such-encoder"));
+        commands_->startAudioDiscovery();
+        QTest::qWait(300);
+        QVERIFY(commands_->audioDevices().isEmpty());
+        QVERIFY(!commands_->selectedAudioDevice());
+    }
+
+    void shutdownStopsBothJobsQuietly()
+    {
+        commands_->setStreamKey("k");
+        commands_->toggleRecord();
+        commands_->toggleLive();
+        QTRY_VERIFY(commands_->recording() && commands_->live());
+        const int statuses = host_->statuses.size();
+        commands_->shutdown();
+        QTRY_VERIFY(!recorder_->isRecording() && !recorder_->isLive());
+        QTest::qWait(1200);
+        QCOMPARE(host_->statuses.size(), statuses);
+        commands_->toggleRecord();  // ignored after shutdown
+        QTest::qWait(200);
+        QCOMPARE(jobRuns().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBroadcastCommands)
+#include "tst_broadcast_commands.moc"

@@ -1,0 +1,335 @@
+#include "ui/sidebar_cards.h"
+#include "ui/theme.h"
+#include "ui/widgets/anim_in.h"
+#include "ui/widgets/glow_layer.h"
+#include "ui/widgets/gradient_text.h"
+#include "ui/widgets/pulse.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace vorka;
+
+namespace {
+
+// A dark page with a sidebar-like glass panel whose content column holds the given
+// cards at the usual sidebar width, the way the host screen stacks them.
+struct SidebarPage {
+    QWidget page;
+    QWidget* column = nullptr;
+
+    explicit SidebarPage(int width = 330)
+    {
+        page.setAutoFillBackground(true);
+        QPalette pal;
+        pal.setColor(QPalette::Window, palette::color(palette::night));
+        page.setPalette(pal);
+        auto* outer = new QVBoxLayout(&page);
+        outer->setContentsMargins(14, 14, 14, 14);
+        auto* panel = new GlassCard(QMargins(0, 0, 0, 0), false);
+        outer->addWidget(panel);
+        column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(14, 14, 14, 14);
+        layout->setSpacing(12);
+        panel->body()->addWidget(column);
+        page.resize(width + 28, 200);
+    }
+    void add(QWidget* widget) { column->layout()->addWidget(widget); }
+    void addStretch() { static_cast<QVBoxLayout*>(column->layout())->addStretch(1); }
+    QImage shoot(const QString& path)
+    {
+        const int height = page.hasHeightForWidth() ? page.heightForWidth(page.width()) : -1;
+        page.resize(page.width(), height > 0 ? height : page.sizeHint().height());
+        page.show();
+        QCoreApplication::processEvents();
+        const QImage shot = page.grab().toImage();
+        shot.save(path);
+        return shot;
+    }
+};
+
+QRect geometryIn(const QWidget* widget, const QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+}  // namespace
+
+class TestSidebarCards : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        VorkaTheme::apply(*qApp);
+        QCOMPARE(animationSpeed(), 0.0);
+    }
+    void cleanup() { setAnimationSpeed(0); }
+
+    void pulseHaloGrowsThenFadesInsideItsBox()
+    {
+        QCOMPARE(Pulse::discDiameter(0), 9.6);
+        QCOMPARE(Pulse::discDiameter(0.2), 12.8);
+        QCOMPARE(Pulse::discDiameter(0.4), 16.0);
+        double previous = 0;
+        for (int i = 0; i <= 100; ++i) {
+            const double v = i / 100.0;
+            const double d = Pulse::discDiameter(v);
+            QVERIFY2(d <= 16.0, qPrintable(QString::number(v)));
+            QVERIFY(d >= previous);
+            if (v >= 0.4)
+                QCOMPARE(d, 16.0);
+            previous = d;
+        }
+        QCOMPARE(Pulse::discOpacity(0), 1.0);
+        QVERIFY(Pulse::discOpacity(0.99) < 0.02);
+        QCOMPARE(Pulse::discOpacity(1.0), 0.0);
+    }
+
+    void pulseDrawsDotAndGlowBeyondItsBox()
+    {
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette pal;
+        pal.setColor(QPalette::Window, Qt::black);
+        host.setPalette(pal);
+        host.resize(80, 80);
+        auto* pulse = new Pulse(&host);
+        pulse->setColor(palette::green);
+        pulse->move(32, 32);
+        QCOMPARE(pulse->size(), QSize(16, 16));
+        host.show();
+        const QImage shot = host.grab().toImage();
+        shot.save("/tmp/vorka_pulse.png");
+        const QColor centre = shot.pixelColor(40, 40);
+        QCOMPARE(centre.rgb(), palette::color(palette::green).rgb());
+        // The glow shows a few pixels outside the 16 x 16 box, without a seam at its edge.
+        const QColor outside = shot.pixelColor(40, 29);
+        const QColor inside = shot.pixelColor(40, 33);
+        QVERIFY(outside.green() > 10 && outside.green() > outside.red());
+        QVERIFY(qAbs(inside.green() - outside.green()) < 80);
+        QCOMPARE(shot.pixelColor(2, 2).rgb(), QColor(Qt::black).rgb());
+    }
+
+    void dotColorFollowsLinkState_data()
+    {
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<bool>("paired");
+        QTest::addColumn<uint>("color");
+        QTest::newRow("connected") << true << true << 0xFF33E39Cu;
+        QTest::newRow("connected, no pairing flag") << true << false << 0xFF33E39Cu;
+        QTest::newRow("paired, connecting") << false << true << 0xFFFFC34Du;
+        QTest::newRow("idle") << false << false << 0x4DFFFFFFu;
+    }
+    void dotColorFollowsLinkState()
+    {
+        QFETCH(bool, live);
+        QFETCH(bool, paired);
+        QFETCH(uint, color);
+        QCOMPARE(ConnectionCard::dotColor(live, paired), QRgb(color));
+        ConnectionCard card;
+        card.setState(live, paired, QStringLiteral("Live"));
+        QCOMPARE(card.pulse()->color(), QRgb(color));
+        QCOMPARE(card.statusText(), QStringLiteral("Live"));
+    }
+
+    void copyButtonCopiesTheCodeOrPlaceholder()
+    {
+        PairingCard card;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("something else"));
+        QCOMPARE(card.copyButton()->property("iconButton").toBool(), true);
+        QTest::mouseClick(card.copyButton(), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QStringLiteral("------"));
+
+        card.setCode(QStringLiteral("482913"));
+        QTest::mouseClick(card.copyButton(), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), QStringLiteral("482913"));
+        QCOMPARE(card.findChild<GradientText*>()->text(), QStringLiteral("482913"));
+    }
+
+    void langPillReportsEveryTap()
+    {
+        LangPill pill(QStringLiteral("TR"));
+        pill.show();
+        QCOMPARE(pill.cursor().shape(), Qt::PointingHandCursor);
+        QSignalSpy spy(&pill, &LangPill::tapped);
+        QTest::mouseClick(&pill, Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        pill.setSelected(true);
+        QVERIFY(pill.isSelected());
+        QTest::mouseClick(&pill, Qt::LeftButton);
+        QCOMPARE(spy.count(), 2);
+        // A press that is dragged off the pill is no tap.
+        QTest::mousePress(&pill, Qt::LeftButton);
+        QTest::mouseRelease(&pill, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void logoCaptionHasTwoSpacesInBothLanguages()
+    {
+        QCOMPARE(LogoBanner::caption(Language::tr), QStringLiteral("MASAUSTU  SUNUCU"));
+        QCOMPARE(LogoBanner::caption(Language::en), QStringLiteral("DESKTOP  HOST"));
+        LogoBanner banner;
+        QVERIFY(banner.sizeHint().width() > 200);  // from the image's aspect ratio
+    }
+
+    void textsSwitchWithLanguage()
+    {
+        PairingCard pairing;
+        ConnectionCard connection;
+        auto texts = [&] {
+            QStringList all;
+            for (QWidget* card : {static_cast<QWidget*>(&pairing), static_cast<QWidget*>(&connection)}) {
+                for (auto* label : card->findChildren<SectionLabel*>())
+                    all << label->shownText();
+                for (auto* label : card->findChildren<QLabel*>())
+                    if (label->font().family() == QApplication::font().family())
+                        all << label->text();
+            }
+            all << pairing.copyButton()->toolTip();
+            return all;
+        };
+        QStringList tr = texts();
+        QVERIFY2(tr.contains("ESLESTIRME KODU"), qPrintable(tr.join('|')));
+        QVERIFY(tr.contains("Bu kodu VORKA Mobile uygulamasinda gir."));
+        QVERIFY(tr.contains("Kopyala"));
+        QVERIFY(tr.contains("BAGLANTI"));
+
+        pairing.setLanguage(Language::en);
+        connection.setLanguage(Language::en);
+        const QStringList en = texts();
+        QVERIFY2(en.contains("PAIRING CODE"), qPrintable(en.join('|')));
+        QVERIFY(en.contains("Enter this on VORKA Mobile."));
+        QVERIFY(en.contains("Copy"));
+        QVERIFY(en.contains("LINK"));
+    }
+
+    void animInEndsWithTheCardAtItsLayoutPlace()
+    {
+        SidebarPage page;
+        auto* card = new ConnectionCard;
+        auto* wrapper = new AnimIn(card, 180);
+        page.add(wrapper);
+        page.addStretch();
+        QCOMPARE(wrapper->sizeHint(), card->sizeHint());
+        QCOMPARE(wrapper->progress(), 0.0);
+        page.page.show();
+        QCoreApplication::processEvents();
+        // Animations are off under test: the entrance completes at once.
+        QCOMPARE(wrapper->progress(), 1.0);
+        QVERIFY(card->isVisible());
+        QCOMPARE(geometryIn(card, &page.page), geometryIn(wrapper, &page.page));
+        QVERIFY(!card->graphicsEffect());
+
+        // With animations on, the card starts low and transparent and then settles.
+        setAnimationSpeed(0.25);
+        wrapper->replay();
+        QVERIFY(wrapper->progress() < 0.5);
+        QVERIFY(geometryIn(card, &page.page).top() > geometryIn(wrapper, &page.page).top());
+        QVERIFY(qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect()));
+        QTRY_COMPARE_WITH_TIMEOUT(wrapper->progress(), 1.0, 5000);
+        QCOMPARE(geometryIn(card, &page.page), geometryIn(wrapper, &page.page));
+        QVERIFY(!card->graphicsEffect());
+
+        // Showing again or resizing does not replay it; the card follows the wrapper.
+        page.page.hide();
+        page.page.show();
+        page.page.resize(page.page.width() + 40, page.page.height() + 30);
+        QCoreApplication::processEvents();
+        QCOMPARE(wrapper->progress(), 1.0);
+        QCOMPARE(geometryIn(card, &page.page), geometryIn(wrapper, &page.page));
+
+        // The wrapper owns the card.
+        QPointer<ConnectionCard> watch(card);
+        delete wrapper;
+        QVERIFY(watch.isNull());
+    }
+
+    void pairingCardGlowFadesInWithTheCard()
+    {
+        SidebarPage page;
+        auto* card = new PairingCard;
+        auto* wrapper = new AnimIn(card, 100);
+        page.add(wrapper);
+        page.page.show();
+        auto* glow = page.column->findChild<GlowLayer*>();
+        QVERIFY(glow);
+        QVERIFY(glow->isVisible());
+        // The glow lies around the card, beyond its edges.
+        QVERIFY(glow->geometry().contains(card->geometry()));
+        QVERIFY(glow->geometry() != card->geometry());
+        QCOMPARE(glow->opacity(), 1.0);
+
+        setAnimationSpeed(0.25);
+        wrapper->replay();
+        QVERIFY(glow->opacity() < 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(glow->opacity(), 1.0, 5000);
+        QVERIFY(glow->geometry().contains(card->geometry()));
+    }
+
+    void cardsRenderAtSidebarWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("usual") << 330;
+        QTest::newRow("narrowest") << 280;
+    }
+    void cardsRenderAtSidebarWidth()
+    {
+        QFETCH(int, width);
+        SidebarPage page(width);
+        auto* pills = new QHBoxLayout;
+        pills->addStretch(1);
+        auto* tr = new LangPill(QStringLiteral("TR"));
+        auto* en = new LangPill(QStringLiteral("EN"));
+        tr->setSelected(true);
+        pills->addWidget(tr);
+        pills->addSpacing(6);
+        pills->addWidget(en);
+        static_cast<QVBoxLayout*>(page.column->layout())->addLayout(pills);
+        page.add(new LogoBanner);
+        auto* pairing = new PairingCard;
+        pairing->setCode(QStringLiteral("482913"));
+        page.add(new AnimIn(pairing, 100));
+        auto* connection = new ConnectionCard;
+        connection->setState(true, true, QStringLiteral("Live"));
+        page.add(new AnimIn(connection, 180));
+        auto* paired = new ConnectionCard;
+        paired->setLanguage(Language::en);
+        paired->setState(false, true, QStringLiteral("Phone joined. Connecting to the camera stream..."));
+        page.add(new AnimIn(paired, 260));
+        const QImage shot = page.shoot(QStringLiteral("/tmp/vorka_sidebar_cards_%1.png").arg(width));
+
+        // The code is painted in the brand colours: cyan at its left, pink-violet at its right.
+        auto* code = pairing->findChild<GradientText*>();
+        const QRect codeBox = geometryIn(code, &page.page);
+        int cyanish = 0;
+        int pinkish = 0;
+        for (int x = codeBox.left(); x <= codeBox.right(); ++x) {
+            for (int y = codeBox.top(); y <= codeBox.bottom(); ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.green() > 170 && c.blue() > 200 && c.red() < 140)
+                    ++cyanish;
+                if (c.red() > 180 && c.blue() > 120 && c.green() < 120)
+                    ++pinkish;
+            }
+        }
+        QVERIFY2(cyanish > 20 && pinkish > 20, qPrintable(QStringLiteral("%1 %2").arg(cyanish).arg(pinkish)));
+        // The pairing card's face is its own blue-purple, not the dark glass.
+        const QRect pairingBox = geometryIn(pairing, &page.page);
+        const QColor face = shot.pixelColor(pairingBox.left() + 30, pairingBox.bottom() - 6);
+        QVERIFY(face.blue() > 70 && face.blue() > face.green() + 30);
+        // The banner fills its row in full height.
+        auto* banner = page.column->findChild<LogoBanner*>();
+        QVERIFY(banner->height() >= 74);
+    }
+};
+
+QTEST_MAIN(TestSidebarCards)
+#include "tst_sidebar_cards.moc"

@@ -1,0 +1,143 @@
+// The studio stage over its controls, wired the way the session controller wires them,
+// with a moving test picture in place of the phone's camera.
+#include "link/video_renderer.h"
+#include "ui/studio/stage_panel.h"
+#include "ui/studio/studio_controls.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/palette.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+using namespace vorka;
+
+namespace {
+
+// A 1280 x 720 picture at 30 frames a second: a room, a green screen, a grey card and a
+// face that sways, so the key, the filters and the mirror can be judged.
+class PatternSource : public VideoSource {
+public:
+    PatternSource()
+    {
+        timer_.setInterval(33);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { push(); });
+        clock_.start();
+    }
+    void attachVideoSink(std::shared_ptr<FrameSink> sink) override
+    {
+        sink_ = std::move(sink);
+        timer_.start();
+    }
+    void detachVideoSink() override
+    {
+        timer_.stop();
+        sink_.reset();
+    }
+
+private:
+    void push()
+    {
+        const double t = clock_.elapsed() / 1000.0;
+        QImage frame(1280, 720, QImage::Format_RGB32);
+        QPainter p(&frame);
+        QLinearGradient room(QPointF(0, 0), QPointF(1280, 720));
+        room.setColorAt(0, QColor(70, 60, 90));
+        room.setColorAt(1, QColor(180, 140, 110));
+        p.fillRect(frame.rect(), room);
+        p.fillRect(QRect(0, 0, 512, 720), QColor(0, 200, 60));
+        p.fillRect(QRect(640, 90, 256, 180), QColor(128, 128, 128));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(224, 172, 140));
+        p.drawEllipse(QPointF(790 + 120 * std::sin(t), 450), 160, 190);
+        p.setBrush(QColor(40, 90, 230));
+        p.drawRect(QRectF(std::fmod(t * 200, 1280), 650, 110, 36));
+        p.end();
+        if (sink_)
+            sink_->push(frame);
+    }
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::shared_ptr<FrameSink> sink_;
+};
+
+class Preview : public QWidget {
+public:
+    explicit Preview(Language language)
+        : stage_(new StagePanel(&renderer_, this))
+        , controls_(new StudioControls(this))
+    {
+        setWindowTitle(QStringLiteral("VORKA studio preview"));
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, palette::color(palette::night));
+        setPalette(pal);
+        setAutoFillBackground(true);
+        stage_->setLanguage(language);
+        controls_->setLanguage(language);
+        // As the session controller does: each report is stored and shown again.
+        auto apply = [this](auto change) {
+            change(studio_);
+            stage_->setStudio(studio_);
+            controls_->setStudio(studio_);
+        };
+        connect(controls_, &StudioControls::filterChosen, this,
+            [apply](const QString& id) { apply([&](StudioSettings& s) { s.filterId = id; }); });
+        connect(controls_, &StudioControls::bgTreatmentChosen, this,
+            [apply](BgTreatment b) { apply([&](StudioSettings& s) { s.bgTreatment = b; }); });
+        connect(controls_, &StudioControls::bgRemoveChanged, this,
+            [apply](bool on) { apply([&](StudioSettings& s) { s.bgRemove = on; }); });
+        connect(controls_, &StudioControls::chromaHueChanged, this,
+            [apply](double v) { apply([&](StudioSettings& s) { s.chromaHue = v; }); });
+        connect(controls_, &StudioControls::chromaStrengthChanged, this,
+            [apply](double v) { apply([&](StudioSettings& s) { s.chromaStrength = v; }); });
+        connect(controls_, &StudioControls::mirrorChanged, this,
+            [apply](bool on) { apply([&](StudioSettings& s) { s.mirror = on; }); });
+        connect(controls_, &StudioControls::cornerRadiusChanged, this,
+            [apply](double v) { apply([&](StudioSettings& s) { s.cornerRadius = v; }); });
+        connect(controls_, &StudioControls::ruleOfThirdsChanged, this,
+            [apply](bool on) { apply([&](StudioSettings& s) { s.ruleOfThirds = on; }); });
+        resize(1100, 860);
+        renderer_.setSource(std::make_shared<PatternSource>());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QRect inner = rect().adjusted(14, 14, -14, -14);
+        const int controlsHeight = controls_->heightForWidth(inner.width()) > 0
+            ? controls_->heightForWidth(inner.width())
+            : controls_->sizeHint().height();
+        controls_->setGeometry(inner.left(), inner.bottom() - controlsHeight, inner.width(), controlsHeight);
+        stage_->setGeometry(inner.left(), inner.top(), inner.width(), inner.height() - controlsHeight - 10);
+    }
+
+private:
+    VideoRenderer renderer_;
+    StudioSettings studio_;
+    StagePanel* stage_;
+    StudioControls* controls_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    loadEmbeddedFonts();
+    const QStringList args = app.arguments();
+    Preview preview(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr);
+    preview.show();
+    const int shot = int(args.indexOf(QStringLiteral("--shot")));
+    if (shot > 0 && shot + 1 < args.size()) {
+        const QString path = args.at(shot + 1);
+        QTimer::singleShot(1200, &app, [&preview, path] { QApplication::exit(preview.grab().save(path) ? 0 : 1); });
+    }
+    return app.exec();
+}
