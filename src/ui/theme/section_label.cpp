@@ -41,8 +41,10 @@ QFont SectionLabel::labelFont()
 
 QSize SectionLabel::sizeHint() const
 {
+    // The tight advance can lose the last letter to rounding; a little slack keeps it.
+    constexpr int kSlackPx = 3;
     const QFontMetrics fm(labelFont());
-    return {kIconPx + kGapPx + fm.horizontalAdvance(shownText()), qMax(kIconPx, fm.height())};
+    return {kIconPx + kGapPx + fm.horizontalAdvance(shownText()) + kSlackPx, qMax(kIconPx, fm.height())};
 }
 
 QSize SectionLabel::minimumSizeHint() const
