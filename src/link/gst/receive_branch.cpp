@@ -1,0 +1,165 @@
+#include "link/gst/receive_branch.h"
+
+#include "link/gst/gst_handles.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+#include <QImage>
+
+#include <stdexcept>
+#include <vector>
+
+namespace vorka::gst {
+
+namespace {
+
+GstElement* make(const char* factory)
+{
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (!element)
+        throw std::runtime_error(std::string("GStreamer element missing: ") + factory);
+    return element;
+}
+
+// A decoded frame kept mapped for as long as a QImage shares its memory.
+struct MappedFrame {
+    GstVideoFrame frame;
+};
+
+void releaseFrame(void* info)
+{
+    auto* mapped = static_cast<MappedFrame*>(info);
+    gst_video_frame_unmap(&mapped->frame);
+    delete mapped;
+}
+
+GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
+{
+    auto& track = *static_cast<std::shared_ptr<rtc::BasicTrack>*>(userData);
+    SamplePtr sample = SamplePtr::adopt(gst_app_sink_pull_sample(sink));
+    if (!sample)
+        return GST_FLOW_EOS;
+    if (!track->enabled())
+        return GST_FLOW_OK;
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())))
+        return GST_FLOW_OK;
+    auto* mapped = new MappedFrame;
+    // The mapped frame holds its own reference to the buffer, so the sample may go.
+    if (!gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ)) {
+        delete mapped;
+        return GST_FLOW_OK;
+    }
+    const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+        GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+        GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, releaseFrame, mapped);
+    track->pushFrame(image);
+    return GST_FLOW_OK;
+}
+
+void destroyTrackRef(gpointer userData)
+{
+    delete static_cast<std::shared_ptr<rtc::BasicTrack>*>(userData);
+}
+
+std::vector<GstElement*> videoChain(const QString& encoding)
+{
+    GstElement* depay = nullptr;
+    std::vector<GstElement*> decode;
+    if (encoding == QLatin1String("VP8")) {
+        depay = make("rtpvp8depay");
+        decode = {make("vp8dec")};
+    } else if (encoding == QLatin1String("VP9")) {
+        depay = make("rtpvp9depay");
+        decode = {make("vp9dec")};
+    } else if (encoding == QLatin1String("H264")) {
+        depay = make("rtph264depay");
+        GstElement* decoder = gst_element_factory_make("avdec_h264", nullptr);
+        if (decoder)  // Slice threads only: frame threads hold back a frame per thread.
+            gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
+        else
+            decoder = make("openh264dec");
+        decode = {make("h264parse"), decoder};
+    } else {
+        throw std::runtime_error("No decoder for " + encoding.toStdString());
+    }
+    // After loss: drop the broken frames and ask the phone for a keyframe at once.
+    g_object_set(depay, "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
+    std::vector<GstElement*> chain {depay};
+    chain.insert(chain.end(), decode.begin(), decode.end());
+    return chain;
+}
+
+}  // namespace
+
+std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad)
+{
+    CapsPtr caps = CapsPtr::adopt(gst_pad_get_current_caps(pad));
+    if (!caps)
+        caps = CapsPtr::adopt(gst_pad_query_caps(pad, nullptr));
+    const GstStructure* structure
+        = caps && !gst_caps_is_empty(caps.get()) ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    const QString media = structure ? QString::fromUtf8(gst_structure_get_string(structure, "media")) : QString();
+    const QString encoding
+        = structure ? QString::fromUtf8(gst_structure_get_string(structure, "encoding-name")).toUpper() : QString();
+
+    QString id = QString::fromUtf8(GST_PAD_NAME(pad));
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(pad, "transceiver", &transceiver, nullptr);
+    if (transceiver) {
+        gchar* mid = nullptr;
+        g_object_get(transceiver, "mid", &mid, nullptr);
+        if (mid)
+            id = QString::fromUtf8(mid);
+        g_free(mid);
+        gst_object_unref(transceiver);
+    }
+
+    std::vector<GstElement*> chain;
+    std::shared_ptr<rtc::BasicTrack> track;
+    if (media == QLatin1String("video")) {
+        track = std::make_shared<rtc::BasicTrack>(id, QStringLiteral("video"));
+        chain = videoChain(encoding);
+        GstElement* queue = make("queue");
+        // Keep at most two decoded frames; when the UI falls behind, the older go.
+        g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
+        gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
+        GstElement* convert = make("videoconvert");
+        GstElement* filter = make("capsfilter");
+        CapsPtr bgrx = CapsPtr::adopt(gst_caps_from_string("video/x-raw,format=BGRx"));
+        g_object_set(filter, "caps", bgrx.get(), nullptr);
+        GstElement* sink = make("appsink");
+        g_object_set(
+            sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "async", FALSE, nullptr);
+        GstAppSinkCallbacks callbacks {};
+        callbacks.new_sample = onNewSample;
+        gst_app_sink_set_callbacks(
+            GST_APP_SINK(sink), &callbacks, new std::shared_ptr<rtc::BasicTrack>(track), destroyTrackRef);
+        chain.insert(chain.end(), {queue, convert, filter, sink});
+    } else {
+        track = std::make_shared<rtc::BasicTrack>(id, media.isEmpty() ? QStringLiteral("audio") : media);
+        track->setEnabled(false);
+        GstElement* sink = make("fakesink");
+        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+        chain = {sink};
+    }
+
+    for (GstElement* element : chain)
+        gst_bin_add(GST_BIN(pipeline), element);
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        if (!gst_element_link(chain[i], chain[i + 1]))
+            throw std::runtime_error("Cannot build the receive path for " + encoding.toStdString());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        gst_element_sync_state_with_parent(*it);
+    PadPtr sinkPad = PadPtr::adopt(gst_element_get_static_pad(chain.front(), "sink"));
+    if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
+        throw std::runtime_error("Cannot link the received " + media.toStdString() + " stream");
+    // The stream may have begun between keyframes: ask for one now (a PLI to the phone)
+    // instead of waiting for the phone's next scheduled keyframe.
+    if (media == QLatin1String("video"))
+        gst_pad_push_event(sinkPad.get(), gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    return track;
+}
+
+}  // namespace vorka::gst

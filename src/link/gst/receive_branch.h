@@ -1,0 +1,20 @@
+#pragma once
+
+#include "link/rtc/media_stream.h"
+
+#include <gst/gst.h>
+
+#include <QString>
+
+#include <memory>
+
+namespace vorka::gst {
+
+// Streaming thread (webrtcbin's pad-added). Links a new receive pad of webrtcbin to
+// its branch inside `pipeline` and returns the track it feeds:
+// video: depayloader (waits for and requests keyframes after loss), decoder, a small
+// leaky queue, conversion to BGRx and an appsink that hands QImages to the track;
+// audio: a fakesink (the phone's sound is never decoded). Throws std::runtime_error.
+std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad);
+
+}  // namespace vorka::gst

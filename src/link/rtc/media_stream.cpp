@@ -1,0 +1,101 @@
+#include "link/rtc/media_stream.h"
+
+namespace vorka::rtc {
+
+namespace {
+
+const QString kVideo = QStringLiteral("video");
+const QString kAudio = QStringLiteral("audio");
+
+}  // namespace
+
+BasicTrack::BasicTrack(QString id, QString kind)
+    : id_(std::move(id))
+    , kind_(std::move(kind))
+{
+}
+
+void BasicTrack::setEnabled(bool enabled)
+{
+    QMutexLocker lock(&mutex_);
+    enabled_ = enabled;
+}
+
+bool BasicTrack::enabled() const
+{
+    QMutexLocker lock(&mutex_);
+    return enabled_;
+}
+
+void BasicTrack::setVideoSink(std::shared_ptr<FrameSink> sink)
+{
+    QMutexLocker lock(&mutex_);
+    sink_ = std::move(sink);
+}
+
+void BasicTrack::pushFrame(const QImage& frame)
+{
+    std::shared_ptr<FrameSink> sink;
+    {
+        QMutexLocker lock(&mutex_);
+        if (!enabled_)
+            return;
+        sink = sink_;
+    }
+    if (sink)
+        sink->push(frame);
+}
+
+MediaStream::MediaStream(QString id)
+    : id_(std::move(id))
+{
+}
+
+QList<std::shared_ptr<MediaStreamTrack>> MediaStream::audioTracks() const
+{
+    QList<std::shared_ptr<MediaStreamTrack>> found;
+    for (const auto& track : tracks_)
+        if (track->kind() == kAudio)
+            found.append(track);
+    return found;
+}
+
+QList<std::shared_ptr<MediaStreamTrack>> MediaStream::videoTracks() const
+{
+    QList<std::shared_ptr<MediaStreamTrack>> found;
+    for (const auto& track : tracks_)
+        if (track->kind() == kVideo)
+            found.append(track);
+    return found;
+}
+
+void MediaStream::addTrack(std::shared_ptr<MediaStreamTrack> track)
+{
+    if (!track)
+        return;
+    if (sink_ && track->kind() == kVideo)
+        track->setVideoSink(sink_);
+    tracks_.append(std::move(track));
+}
+
+void MediaStream::removeTrack(const std::shared_ptr<MediaStreamTrack>& track)
+{
+    if (tracks_.removeAll(track) > 0 && track->kind() == kVideo)
+        track->setVideoSink(nullptr);
+}
+
+void MediaStream::attachVideoSink(std::shared_ptr<FrameSink> sink)
+{
+    sink_ = std::move(sink);
+    for (const auto& track : videoTracks())
+        track->setVideoSink(sink_);
+}
+
+void MediaStream::detachVideoSink()
+{
+    sink_.reset();
+    for (const auto& track : videoTracks())
+        track->setVideoSink(nullptr);
+}
+
+}  // namespace vorka::rtc

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "sim_pipeline.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <gst/gst.h>
+
+namespace vorka::sim {
+
+struct PhoneOptions {
+    QUrl server;
+    QString code;  // six digits, or "auto"
+    PipelineOptions pipeline;
+    int durationSeconds = 0;             // 0: until the session ends
+    int quitAfterConnectedSeconds = -1;  // -1: never
+    bool repeatOffer = false;            // send the same offer twice, 100 ms apart
+};
+
+// The simulated phone: joins by code, offers its camera, trickles ICE and prints one
+// machine-readable line per event on stdout ("joined", "offer-sent", "answer-received",
+// "state connecting", "connected", "bye", "disconnected", "error <reason>", "done").
+class SimPhone : public QObject {
+    Q_OBJECT
+public:
+    explicit SimPhone(PhoneOptions options, QObject* parent = nullptr);
+    ~SimPhone() override;
+
+    void start();
+
+private:
+    void sendJoin();
+    void onMessage(const QString& text);
+    void startPipeline();
+    void createOffer();
+    void onOfferCreated(const QString& sdp);
+    void onLocalCandidate(unsigned mline, const QString& line);
+    void onConnectionState(int state);
+    void applyAnswer(const QString& sdp);
+    void addRemoteCandidate(const QJsonObject& candidate);
+    void send(const QJsonObject& message);
+    void finish(int exitCode);
+
+    static void handleNegotiationNeeded(GstElement* webrtc, gpointer self);
+    static void handleIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self);
+    static void handleConnectionState(GstElement* webrtc, GParamSpec*, gpointer self);
+    static void handleOffer(GstPromise* promise, gpointer self);
+
+    PhoneOptions options_;
+    QWebSocket socket_;
+    QTimer retry_;
+    GstElement* pipeline_ = nullptr;
+    GstElement* webrtc_ = nullptr;
+    QStringList mids_;
+    bool offerRequested_ = false;
+    bool connected_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace vorka::sim
