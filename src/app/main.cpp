@@ -1,6 +1,7 @@
 #include "core/settings.h"
 #include "host/recorder_retirement.h"
 #include "host/window_control.h"
+#include "link/gst/gst_engine.h"
 #include "ui/boot.h"
 #include "ui/theme/vorka_theme.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 
     vorka::HostShellState::Options options;
     options.signalingUrl = vorka::settings().signalingUrl();
+    options.answererFactory = vorka::gst::makeGstAnswererFactory();  // also starts GStreamer
 
     auto* window = new vorka::Boot(options);
     vorka::QtWindowControl windowControl;
