@@ -4,6 +4,7 @@
 #include "link/gst/gst_engine.h"
 #include "link/gst/ice_servers.h"
 #include "link/webrtc_host.h"
+#include "support/coro_wait.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -38,19 +39,7 @@ public:
 
 QString finish(QCoro::Task<> task)
 {
-    bool done = false;
-    QString error;
-    auto runner = [](QCoro::Task<> inner, bool& doneFlag, QString& errorText) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception& e) {
-            errorText = QString::fromUtf8(e.what());
-        }
-        doneFlag = true;
-    }(std::move(task), done, error);
-    if (!QTest::qWaitFor([&] { return done; }, 10000))
-        return QStringLiteral("<timed out>");
-    return error;
+    return vorka::test::errorOf(std::move(task), 10000);
 }
 
 rtc::RtcConfiguration loopbackConfiguration()

@@ -1,6 +1,7 @@
 #include "core/settings.h"
 #include "link/rtc/fake_engine.h"
 #include "link/webrtc_host.h"
+#include "support/coro_wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,22 +27,9 @@ public:
     QList<QJsonObject> sent;
 };
 
-// Runs a task to its end in the event loop; returns its error text ("" when it succeeded).
 QString finish(QCoro::Task<> task)
 {
-    bool done = false;
-    QString error;
-    auto runner = [](QCoro::Task<> inner, bool& doneFlag, QString& errorText) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception& e) {
-            errorText = QString::fromUtf8(e.what());
-        }
-        doneFlag = true;
-    }(std::move(task), done, error);
-    if (!QTest::qWaitFor([&] { return done; }, 5000))
-        return QStringLiteral("<timed out>");
-    return error;
+    return vorka::test::errorOf(std::move(task), 5000);
 }
 
 struct Fixture {
