@@ -324,20 +324,13 @@ void PairingCard::paintEvent(QPaintEvent*)
 {
     const qreal dpr = devicePixelRatioF();
     if (face_.isNull() || face_.devicePixelRatio() != dpr) {
-        face_ = QPixmap((QSizeF(size()) * dpr).toSize());
-        face_.setDevicePixelRatio(dpr);
-        face_.fill(Qt::transparent);
-        QPainter p(&face_);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, palette::color(kPairTop));
-        fill.setColorAt(1, palette::color(kPairBottom));
-        QPainterPath path;
-        path.addRoundedRect(box, kCardRadius, kCardRadius);
-        p.fillPath(path, fill);
-        p.setPen(QPen(palette::color(kPairBorder), 1));
-        p.drawPath(path);
+        const auto fill = [](const QRectF& box) -> QBrush {
+            QLinearGradient gradient(box.topLeft(), box.bottomRight());
+            gradient.setColorAt(0, palette::color(kPairTop));
+            gradient.setColorAt(1, palette::color(kPairBottom));
+            return gradient;
+        };
+        face_ = renderCardFace(size(), kCardRadius, fill, palette::color(kPairBorder), dpr);
     }
     QPainter p(this);
     p.drawPixmap(0, 0, face_);

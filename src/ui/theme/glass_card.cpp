@@ -118,21 +118,27 @@ void GlassCard::resizeEvent(QResizeEvent* event)
 void GlassCard::paintEvent(QPaintEvent*)
 {
     const qreal dpr = devicePixelRatioF();
-    if (face_.isNull() || face_.devicePixelRatio() != dpr) {
-        face_ = QPixmap((QSizeF(size()) * dpr).toSize());
-        face_.setDevicePixelRatio(dpr);
-        face_.fill(Qt::transparent);
-        QPainter p(&face_);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(box, radius_, radius_);
-        p.fillPath(path, palette::cardGradient(box));
-        p.setPen(QPen(palette::color(palette::hairline), 1));
-        p.drawPath(path);
-    }
+    if (face_.isNull() || face_.devicePixelRatio() != dpr)
+        face_ = renderCardFace(size(), radius_, palette::cardGradient, palette::color(palette::hairline), dpr);
     QPainter p(this);
     p.drawPixmap(0, 0, face_);
+}
+
+QPixmap renderCardFace(QSize size, qreal radius, const std::function<QBrush(const QRectF& box)>& fill,
+    const QColor& border, qreal devicePixelRatio)
+{
+    QPixmap face((QSizeF(size) * devicePixelRatio).toSize());
+    face.setDevicePixelRatio(devicePixelRatio);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    p.fillPath(path, fill(box));
+    p.setPen(QPen(border, 1));
+    p.drawPath(path);
+    return face;
 }
 
 }  // namespace vorka

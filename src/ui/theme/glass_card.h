@@ -9,7 +9,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 namespace vorka {
+
+// A rounded card face: filled box with a 1-pixel border, drawn once into a pixmap.
+// The fill is given in the box's own coordinates.
+QPixmap renderCardFace(QSize size, qreal radius, const std::function<QBrush(const QRectF& box)>& fill,
+    const QColor& border, qreal devicePixelRatio);
 
 // The dark card with a gradient face, a hairline border and soft shadows that frames
 // the sidebar, its cards and the studio controls. Its shadows reach beyond its own
