@@ -203,7 +203,7 @@ private slots:
         QFETCH(bool, keyed);
         QFETCH(bool, straight);
         std::mt19937 random(1234 + level);
-        // An odd length exercises the vector loop and its tail; the spec's pixels lead.
+        // An odd length exercises the vector loop and its tail; the documented example pixels lead.
         std::vector<quint32> source = {0xff00ff00, 0xff808080, 0x00ff00ff, 0x80ff0000, 0xff0000ff};
         while (source.size() < 4099)
             source.push_back(random());

@@ -47,7 +47,7 @@ private:
     void onPipelineError(const QString& message);
 
     static void handleIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer userData);
-    static void handleConnectionState(GstElement* webrtc, GParamSpec* spec, gpointer userData);
+    static void handleConnectionState(GstElement* webrtc, GParamSpec* property, gpointer userData);
     static void handlePadAdded(GstElement* webrtc, GstPad* pad, gpointer userData);
     static void handlePromise(GstPromise* promise, gpointer userData);
     static GstBusSyncReply handleBusMessage(GstBus* bus, GstMessage* message, gpointer userData);
