@@ -294,7 +294,8 @@ QCoro::Task<> HostShellState::handleOffer(QJsonObject message)
         const QJsonValue sdpType = message.value(QStringLiteral("sdpType"));
         if (!sdpType.isUndefined() && !sdpType.isString())
             throw std::invalid_argument("\"sdpType\" must be a string");
-        co_await rtc_->handleOffer(sdp.toString());
+        const QString offer = sdp.toString();  // named: no temporaries inside co_await
+        co_await rtc_->handleOffer(offer);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
@@ -313,7 +314,8 @@ QCoro::Task<> HostShellState::handleIce(QJsonObject message)
         const QJsonValue candidate = message.value(QStringLiteral("candidate"));
         if (!candidate.isObject())
             throw std::invalid_argument("\"candidate\" must be an object");
-        co_await rtc_->handleIce(candidate.toObject());
+        const QJsonObject fields = candidate.toObject();  // named: no temporaries inside co_await
+        co_await rtc_->handleIce(fields);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

@@ -145,10 +145,15 @@ QCoro::Task<> GstPeerConnection::setRemoteDescription(rtc::SessionDescription de
         throw std::invalid_argument("The offer is not a valid SDP session description");
     const GstWebRTCSDPType type
         = description.type == QLatin1String("answer") ? GST_WEBRTC_SDP_TYPE_ANSWER : GST_WEBRTC_SDP_TYPE_OFFER;
-    DescriptionPtr remote = DescriptionPtr::adopt(gst_webrtc_session_description_new(type, message.release()));
+    co_await applyDescription("set-remote-description", type, std::move(message));
+}
+
+QCoro::Task<> GstPeerConnection::applyDescription(const char* action, GstWebRTCSDPType type, SdpMessagePtr message)
+{
+    DescriptionPtr description = DescriptionPtr::adopt(gst_webrtc_session_description_new(type, message.release()));
     GstPromise* promise = nullptr;
     auto reply = newReply(&promise);
-    g_signal_emit_by_name(webrtc_, "set-remote-description", remote.get(), promise);
+    g_signal_emit_by_name(webrtc_, action, description.get(), promise);
     gst_promise_unref(promise);
     ReplyAwaiter awaiter {reply};
     co_await awaiter;
@@ -188,13 +193,7 @@ QCoro::Task<> GstPeerConnection::setLocalDescription(rtc::SessionDescription des
         throw std::invalid_argument("The answer is not a valid SDP session description");
     const GstWebRTCSDPType type
         = description.type == QLatin1String("offer") ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER;
-    DescriptionPtr local = DescriptionPtr::adopt(gst_webrtc_session_description_new(type, message.release()));
-    GstPromise* promise = nullptr;
-    auto reply = newReply(&promise);
-    g_signal_emit_by_name(webrtc_, "set-local-description", local.get(), promise);
-    gst_promise_unref(promise);
-    ReplyAwaiter awaiter {reply};
-    co_await awaiter;
+    co_await applyDescription("set-local-description", type, std::move(message));
 }
 
 QCoro::Task<> GstPeerConnection::addCandidate(rtc::IceCandidate candidate)

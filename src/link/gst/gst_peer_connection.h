@@ -34,6 +34,8 @@ public:
     QCoro::Task<> close() override;
 
 private:
+    // Hands a parsed description to webrtcbin and waits for its reply.
+    QCoro::Task<> applyDescription(const char* action, GstWebRTCSDPType type, SdpMessagePtr message);
     using Relay = gst::Relay<GstPeerConnection>;
 
     std::shared_ptr<ReplyState> newReply(GstPromise** promise);
