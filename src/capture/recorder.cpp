@@ -134,6 +134,17 @@ QCoro::Task<QString> DesktopRecorder::videoEncoder()
     co_return videoEncoder_.value_or(candidates.first());
 }
 
+QCoro::Task<> DesktopRecorder::launch(EncoderProcess* process, QStringList arguments)
+{
+    // A process that cannot start is not kept.
+    try {
+        co_await process->start(ffmpegPath_, arguments);
+    } catch (...) {
+        process->deleteLater();
+        throw;
+    }
+}
+
 QCoro::Task<QString> DesktopRecorder::start(std::optional<QString> audioDevice)
 {
     if (isRecording() || recordBusy_)
@@ -153,12 +164,7 @@ QCoro::Task<QString> DesktopRecorder::start(std::optional<QString> audioDevice)
     const QStringList arguments = jobArguments(job);
 
     auto* process = new EncoderProcess(this);
-    try {
-        co_await process->start(ffmpegPath_, arguments);
-    } catch (...) {
-        process->deleteLater();
-        throw;
-    }
+    co_await launch(process, arguments);
     if (!self)
         throw RecorderError::platform(QStringLiteral("Recorder closed"));
     replaceProcess(recordProcess_, process);
@@ -201,12 +207,7 @@ QCoro::Task<> DesktopRecorder::startLive(std::optional<QString> audioDevice, QSt
     auto* process = new EncoderProcess(this);
     connect(process, &EncoderProcess::errorLineFound, this,
         [this, streamKey](const QString& line) { lastLiveError_ = maskStreamKey(line, streamKey); });
-    try {
-        co_await process->start(ffmpegPath_, arguments);
-    } catch (...) {
-        process->deleteLater();
-        throw;
-    }
+    co_await launch(process, arguments);
     if (!self)
         throw RecorderError::platform(QStringLiteral("Recorder closed"));
     replaceProcess(liveProcess_, process);

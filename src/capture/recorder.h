@@ -68,6 +68,7 @@ signals:
 
 private:
     QStringList jobArguments(EncoderJob job) const;
+    QCoro::Task<> launch(EncoderProcess* process, QStringList arguments);
     static void replaceProcess(QPointer<EncoderProcess>& slot, EncoderProcess* process);
 
     std::unique_ptr<CaptureProfile> profile_;
