@@ -6,6 +6,7 @@
 #include "capture/recorder_error.h"
 #include "host/broadcast_commands.h"
 #include "support/child_process.h"
+#include "support/fake_broadcast_host.h"
 #include "support/free_port.h"
 
 #include <qcoro/qcorotask.h>
@@ -124,13 +125,7 @@ QList<qint64> desktopEncoderPids()
     return pids;
 }
 
-class FakeHost : public BroadcastHost {
-public:
-    Language language() const override { return Language::tr; }
-    bool overlayMode() const override { return false; }
-    void showStatus(const QString& status) override { statuses << status; }
-    QStringList statuses;
-};
+using FakeHost = vorka::test::FakeBroadcastHost;
 
 struct Probe {
     QJsonArray streams;

@@ -1,6 +1,7 @@
 #include "capture/recorder.h"
 #include "core/settings.h"
 #include "host/broadcast_commands.h"
+#include "support/fake_broadcast_host.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -16,16 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeHost : public BroadcastHost {
-public:
-    Language language() const override { return lang; }
-    bool overlayMode() const override { return overlay; }
-    void showStatus(const QString& status) override { statuses << status; }
-
-    Language lang = Language::tr;
-    bool overlay = false;
-    QStringList statuses;
-};
+using FakeHost = vorka::test::FakeBroadcastHost;
 
 const char* const kFakeVariables[] = {"LOG", "STDERR", "STDERR_FILE", "STDOUT_FILE", "EXIT_AFTER_MS", "EXIT_CODE",
     "IGNORE_Q", "BROKEN_ENCODERS", "LIVE_STDERR", "LIVE_STDERR_FILE", "LIVE_EXIT_AFTER_MS", "LIVE_EXIT_CODE"};

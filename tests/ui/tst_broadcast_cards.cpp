@@ -1,6 +1,7 @@
 #include "capture/recorder.h"
 #include "core/stream_platform.h"
 #include "host/broadcast_commands.h"
+#include "support/fake_broadcast_host.h"
 #include "support/test_paths.h"
 #include "ui/broadcast_cards.h"
 #include "ui/theme.h"
@@ -20,13 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeHost : public BroadcastHost {
-public:
-    Language language() const override { return Language::tr; }
-    bool overlayMode() const override { return false; }
-    void showStatus(const QString& status) override { statuses << status; }
-    QStringList statuses;
-};
+using FakeHost = vorka::test::FakeBroadcastHost;
 
 // The three cards stacked on a dark page at the sidebar's usual width.
 struct CardsPage {
