@@ -69,6 +69,11 @@ ColorPass keyedVivid()
     return ColorPass {buildChromaMatrix(120, 0.72), camFilterOrDefault("vivid").matrix, SourceAlpha::opaque};
 }
 
+ColorPass keyedSepia()
+{
+    return ColorPass {buildChromaMatrix(120, 0.72), camFilterOrDefault("sepia").matrix, SourceAlpha::opaque};
+}
+
 // range(0), range(1): width and height of the frame.
 void BM_Copy(benchmark::State& state)
 {
@@ -103,6 +108,19 @@ void BM_KernelKeyedVivid(benchmark::State& state)
 {
     runKernel(state, keyedVivid(), int(bestKernelLevel()));
 }
+void BM_KernelKeyedVividAvx2(benchmark::State& state)
+{
+    runKernel(state, keyedVivid(), int(KernelLevel::avx2));
+}
+// The costliest pass the app makes: the key with a filter that mixes channels.
+void BM_KernelKeyedSepia(benchmark::State& state)
+{
+    runKernel(state, keyedSepia(), int(bestKernelLevel()));
+}
+void BM_KernelKeyedSepiaAvx2(benchmark::State& state)
+{
+    runKernel(state, keyedSepia(), int(KernelLevel::avx2));
+}
 void BM_KernelKeyedVividSse2(benchmark::State& state)
 {
     runKernel(state, keyedVivid(), int(KernelLevel::sse2));
@@ -135,6 +153,9 @@ double minimumOf(const std::vector<double>& values)
 #define FRAME_SIZES ->Args({550, 309})->Args({1280, 720})->Args({1920, 1080}) MEASURED
 BENCHMARK(BM_Copy) FRAME_SIZES;
 BENCHMARK(BM_KernelKeyedVivid) FRAME_SIZES;
+BENCHMARK(BM_KernelKeyedVividAvx2) FRAME_SIZES;
+BENCHMARK(BM_KernelKeyedSepia) FRAME_SIZES;
+BENCHMARK(BM_KernelKeyedSepiaAvx2) FRAME_SIZES;
 BENCHMARK(BM_KernelKeyedVividSse2) FRAME_SIZES;
 BENCHMARK(BM_KernelKeyedVividScalar) FRAME_SIZES;
 BENCHMARK(BM_KernelSepiaNoKey) FRAME_SIZES;

@@ -1,5 +1,7 @@
 #include "core/color_matrix_kernel.h"
 
+#include "core/color_matrix_fixed.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -261,53 +263,89 @@ template <bool K, bool O, bool S> struct Avx2 {
 KernelFn pickKernel(KernelLevel level, const Plan& plan)
 {
 #if defined(VORKA_KERNEL_AVX2)
-    if (level == KernelLevel::avx2)
+    if (level == KernelLevel::avx2 || level == KernelLevel::avx512)
         return instantiate<Avx2>(plan);
 #endif
 #if defined(VORKA_KERNEL_X86)
-    if (level == KernelLevel::sse2 || level == KernelLevel::avx2)
+    if (level != KernelLevel::scalar)
         return instantiate<Sse2>(plan);
 #endif
     Q_UNUSED(level);
     return runScalar;
 }
 
-void run(KernelLevel level, const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass)
-{
-    const Plan plan = makePlan(pass);
-    if (!plan.keyIsAlphaOnly) {
-        applyColorPassReference(src, dst, count, pass);
-        return;
+// The route of one pass, chosen once and then run over any number of pixel runs.
+class PassRunner {
+public:
+    PassRunner(KernelLevel level, const ColorPass& pass)
+        : pass_(pass)
+        , plan_(makePlan(pass))
+    {
+        if (!plan_.keyIsAlphaOnly) {
+            route_ = Route::reference;
+        } else if (plan_.passThrough) {
+            route_ = Route::passThrough;
+        } else if (level >= KernelLevel::avx2 && (fixed_ = fixedpoint::makeFixedPass(pass))) {
+            route_ = level == KernelLevel::avx512 ? Route::fixedAvx512 : Route::fixedAvx2;
+        } else {
+            route_ = Route::floatKernel;
+            floatKernel_ = pickKernel(level, plan_);
+        }
     }
-    if (plan.passThrough) {
-        runPassThrough(src, dst, count);
-        return;
+
+    void operator()(const quint32* src, quint32* dst, qsizetype count) const
+    {
+        switch (route_) {
+        case Route::reference:
+            applyColorPassReference(src, dst, count, pass_);
+            break;
+        case Route::passThrough:
+            runPassThrough(src, dst, count);
+            break;
+        case Route::fixedAvx2:
+            fixedpoint::runAvx2(src, dst, count, *fixed_);
+            break;
+        case Route::fixedAvx512:
+            fixedpoint::runAvx512(src, dst, count, *fixed_);
+            break;
+        case Route::floatKernel:
+            floatKernel_(src, dst, count, plan_);
+            break;
+        }
     }
-    pickKernel(level, plan)(src, dst, count, plan);
-}
+
+private:
+    enum class Route { reference, passThrough, fixedAvx2, fixedAvx512, floatKernel };
+    const ColorPass& pass_;
+    Plan plan_;
+    Route route_ = Route::reference;
+    std::optional<fixedpoint::FixedPass> fixed_;
+    KernelFn floatKernel_ = nullptr;
+};
 
 }  // namespace
 
-void applyColorPassReference(const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass)
+std::array<double, 4> colorPassReferenceStraight(quint32 pixel, const ColorPass& pass)
 {
-    const bool opaque = pass.sourceAlpha == SourceAlpha::opaque;
-    auto apply = [](const ColorMatrix& m, const double in[4], double out[4]) {
+    auto apply = [](const ColorMatrix& m, const std::array<double, 4>& in) {
+        std::array<double, 4> out;
         for (int row = 0; row < 4; ++row) {
             const double* c = &m[row * 5];
             out[row] = clamp255(c[0] * in[0] + c[1] * in[1] + c[2] * in[2] + c[3] * in[3] + c[4]);
         }
+        return out;
     };
+    const double alpha = pass.sourceAlpha == SourceAlpha::opaque ? 255.0 : double(pixel >> 24);
+    std::array<double, 4> v = {double((pixel >> 16) & 0xff), double((pixel >> 8) & 0xff), double(pixel & 0xff), alpha};
+    if (pass.key)
+        v = apply(*pass.key, v);
+    return apply(pass.filter, v);
+}
+
+void applyColorPassReference(const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass)
+{
     for (qsizetype i = 0; i < count; ++i) {
-        const quint32 p = src[i];
-        double v[4]
-            = {double((p >> 16) & 0xff), double((p >> 8) & 0xff), double(p & 0xff), opaque ? 255.0 : double(p >> 24)};
-        double keyed[4];
-        if (pass.key) {
-            apply(*pass.key, v, keyed);
-            std::copy(keyed, keyed + 4, v);
-        }
-        double out[4];
-        apply(pass.filter, v, out);
+        const std::array<double, 4> out = colorPassReferenceStraight(src[i], pass);
         const double a8 = std::floor(out[3] + 0.5);
         auto channel = [a8](double c) { return quint32(std::floor(c * a8 / 255.0 + 0.5)); };
         dst[i] = (quint32(a8) << 24) | (channel(out[0]) << 16) | (channel(out[1]) << 8) | channel(out[2]);
@@ -327,30 +365,36 @@ bool kernelLevelAvailable(KernelLevel level)
 #endif
     case KernelLevel::avx2:
 #if defined(VORKA_KERNEL_AVX2)
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && fixedpoint::avx2Available();
 #else
         return false;
 #endif
+    case KernelLevel::avx512:
+        return kernelLevelAvailable(KernelLevel::avx2) && fixedpoint::avx512Available();
     }
     return false;
 }
 
 KernelLevel bestKernelLevel()
 {
-    static const KernelLevel best = kernelLevelAvailable(KernelLevel::avx2) ? KernelLevel::avx2
-        : kernelLevelAvailable(KernelLevel::sse2)                           ? KernelLevel::sse2
-                                                                            : KernelLevel::scalar;
+    static const KernelLevel best = [] {
+        for (KernelLevel level : {KernelLevel::avx512, KernelLevel::avx2, KernelLevel::sse2}) {
+            if (kernelLevelAvailable(level))
+                return level;
+        }
+        return KernelLevel::scalar;
+    }();
     return best;
 }
 
 void applyColorPassAt(KernelLevel level, const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass)
 {
-    run(kernelLevelAvailable(level) ? level : KernelLevel::scalar, src, dst, count, pass);
+    PassRunner(kernelLevelAvailable(level) ? level : KernelLevel::scalar, pass)(src, dst, count);
 }
 
 void applyColorPass(const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass)
 {
-    run(bestKernelLevel(), src, dst, count, pass);
+    PassRunner(bestKernelLevel(), pass)(src, dst, count);
 }
 
 void applyColorPass(const uchar* src, qsizetype srcStride, uchar* dst, qsizetype dstStride, int width, int height,
@@ -358,18 +402,16 @@ void applyColorPass(const uchar* src, qsizetype srcStride, uchar* dst, qsizetype
 {
     if (width <= 0 || height <= 0)
         return;
-    const KernelLevel level = bestKernelLevel();
-    const Plan plan = makePlan(pass);
-    const KernelFn kernel = pickKernel(level, plan);
+    const PassRunner runner(bestKernelLevel(), pass);
+    const qsizetype rowBytes = qsizetype(width) * qsizetype(sizeof(quint32));
+    if (srcStride == rowBytes && dstStride == rowBytes) {
+        // Rows without padding are one run: no short run at the end of every row.
+        runner(reinterpret_cast<const quint32*>(src), reinterpret_cast<quint32*>(dst), rowBytes / 4 * height);
+        return;
+    }
     for (int y = 0; y < height; ++y) {
-        const auto* s = reinterpret_cast<const quint32*>(src + y * srcStride);
-        auto* d = reinterpret_cast<quint32*>(dst + y * dstStride);
-        if (!plan.keyIsAlphaOnly)
-            applyColorPassReference(s, d, width, pass);
-        else if (plan.passThrough)
-            runPassThrough(s, d, width);
-        else
-            kernel(s, d, width, plan);
+        runner(reinterpret_cast<const quint32*>(src + y * srcStride), reinterpret_cast<quint32*>(dst + y * dstStride),
+            width);
     }
 }
 

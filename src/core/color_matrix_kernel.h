@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <optional>
 
 namespace vorka {
@@ -21,14 +22,20 @@ struct ColorPass {
     SourceAlpha sourceAlpha = SourceAlpha::opaque;
 };
 
-// The instruction sets the fast kernel can run with.
-enum class KernelLevel { scalar, sse2, avx2 };
+// The instruction sets the fast kernel can run with. From AVX2 on, the studio's usual
+// passes (opaque frames, a preset filter, the chroma key) run in 16-bit fixed point;
+// avx512 means AVX-512BW with VBMI byte permutes.
+enum class KernelLevel { scalar, sse2, avx2, avx512 };
 
 // The reference: double precision, one pixel at a time, rounding halves up.
 void applyColorPassReference(const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass);
+// The reference's straight result for one pixel before rounding and premultiplication:
+// red, green, blue and alpha, each clamped to 0..255.
+std::array<double, 4> colorPassReferenceStraight(quint32 pixel, const ColorPass& pass);
 
-// The fast kernel, with the best level this CPU offers. Results match the reference to
-// within one step per channel. src may equal dst (in-place).
+// The fast kernel, with the best level this CPU offers. Alpha matches the reference to
+// within one step, and each colour matches the reference's colour premultiplied by that
+// alpha to within one step. src may equal dst (in-place).
 void applyColorPass(const quint32* src, quint32* dst, qsizetype count, const ColorPass& pass);
 
 // Rows of an image (strides in bytes); src may equal dst.

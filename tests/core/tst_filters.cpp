@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace vorka;
@@ -20,6 +22,30 @@ quint32 referencePixel(quint32 pixel, const std::optional<ColorMatrix>& key, con
     quint32 out = 0;
     applyColorPassReference(&pixel, &out, 1, ColorPass {key, filter, SourceAlpha::opaque});
     return out;
+}
+
+// Empty when the kernel's pixel is right: alpha within one step of the reference, and each
+// colour within one step of the reference's colour premultiplied by the kernel's alpha
+// (an alpha one step off near a half moves the premultiplied colours with it).
+QString mismatch(quint32 source, quint32 actual, const ColorPass& pass)
+{
+    const std::array<double, 4> straight = colorPassReferenceStraight(source, pass);
+    const int alpha = int(actual >> 24);
+    bool right = qAbs(alpha - int(std::floor(straight[3] + 0.5))) <= 1;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int expected = int(std::floor(straight[channel] * alpha / 255.0 + 0.5));
+        const int got = int((actual >> (16 - 8 * channel)) & 0xff);
+        right = right && qAbs(expected - got) <= 1 && got <= alpha;
+    }
+    if (right)
+        return {};
+    return QStringLiteral("source %1, straight (%2, %3, %4, %5), got %6")
+        .arg(source, 8, 16, QChar('0'))
+        .arg(straight[0])
+        .arg(straight[1])
+        .arg(straight[2])
+        .arg(straight[3])
+        .arg(actual, 8, 16, QChar('0'));
 }
 
 }  // namespace
@@ -183,7 +209,7 @@ private slots:
         QTest::addColumn<QString>("filterId");
         QTest::addColumn<bool>("keyed");
         QTest::addColumn<bool>("straight");
-        for (KernelLevel level : {KernelLevel::scalar, KernelLevel::sse2, KernelLevel::avx2}) {
+        for (KernelLevel level : {KernelLevel::scalar, KernelLevel::sse2, KernelLevel::avx2, KernelLevel::avx512}) {
             if (!kernelLevelAvailable(level))
                 continue;
             for (const CamFilter& filter : camFilters()) {
@@ -213,28 +239,45 @@ private slots:
             pass.key = buildChromaMatrix(double(random() % 360), (random() % 101) / 100.0);
         pass.sourceAlpha = straight ? SourceAlpha::straight : SourceAlpha::opaque;
 
-        std::vector<quint32> expected(source.size()), actual(source.size());
-        applyColorPassReference(source.data(), expected.data(), qsizetype(source.size()), pass);
+        std::vector<quint32> actual(source.size());
         applyColorPassAt(KernelLevel(level), source.data(), actual.data(), qsizetype(source.size()), pass);
         for (std::size_t i = 0; i < source.size(); ++i) {
-            const quint32 e = expected[i], a = actual[i];
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int diff = qAbs(int((e >> shift) & 0xff) - int((a >> shift) & 0xff));
-                if (diff > 1)
-                    QFAIL(qPrintable(QStringLiteral("pixel %1 (%2): expected %3, got %4")
-                                         .arg(i)
-                                         .arg(source[i], 8, 16, QChar('0'))
-                                         .arg(e, 8, 16, QChar('0'))
-                                         .arg(a, 8, 16, QChar('0'))));
-            }
-            // Premultiplied output: no colour above its alpha.
-            const quint32 alpha = a >> 24;
-            QVERIFY(((a >> 16) & 0xff) <= alpha && ((a >> 8) & 0xff) <= alpha && (a & 0xff) <= alpha);
+            const QString failure = mismatch(source[i], actual[i], pass);
+            if (!failure.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("pixel %1: %2").arg(i).arg(failure)));
         }
         // In place gives the same.
         std::vector<quint32> inPlace = source;
         applyColorPassAt(KernelLevel(level), inPlace.data(), inPlace.data(), qsizetype(inPlace.size()), pass);
         QCOMPARE(inPlace, actual);
+    }
+
+    void fastKernelGivesEveryPixelTheSameResultWhereverItLies()
+    {
+        // The vector steps take 16 or 32 pixels; a short run takes another path through
+        // the code, which must not change any pixel.
+        std::mt19937 random(99);
+        std::vector<quint32> source(1000);
+        for (quint32& p : source)
+            p = random();
+        const ColorPass pass {buildChromaMatrix(120, 0.72), camFilterOrDefault("neon").matrix, SourceAlpha::opaque};
+        std::vector<quint32> whole(source.size());
+        applyColorPass(source.data(), whole.data(), qsizetype(source.size()), pass);
+        for (qsizetype start : {0, 1, 17, 31, 500, 990}) {
+            for (qsizetype length : {1, 5, 15, 16, 33}) {
+                if (start + length > qsizetype(source.size()))
+                    continue;
+                std::vector<quint32> piece(static_cast<std::size_t>(length));
+                applyColorPass(source.data() + start, piece.data(), length, pass);
+                QVERIFY2(std::equal(piece.begin(), piece.end(), whole.begin() + start),
+                    qPrintable(QStringLiteral("run of %1 from %2").arg(length).arg(start)));
+            }
+        }
+        // An image with rows that follow each other gives the same as the flat run.
+        std::vector<quint32> image(source.begin(), source.begin() + 7 * 13);
+        auto* bytes = reinterpret_cast<uchar*>(image.data());
+        applyColorPass(bytes, 7 * 4, bytes, 7 * 4, 7, 13, pass);
+        QVERIFY(std::equal(image.begin(), image.end(), whole.begin()));
     }
 
     void fastKernelOnTheExamplePixels()
