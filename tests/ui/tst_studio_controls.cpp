@@ -9,6 +9,8 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -186,6 +188,34 @@ private slots:
         QVERIFY(f.calls[0].startsWith("corner 0"));
         QCOMPARE(f.calls[2], QStringLiteral("corner 60"));
         QCOMPARE(corner->value(), 16.0);  // shown value unchanged until given back
+    }
+
+    void rowsScrollToANewSelection()
+    {
+        // Side by side on 1000 px, each row shows about five of its chips.
+        Fixture f;
+        ChipTile* neon = f.controls->filterChips().last();
+        ChipTile* studioLight = f.controls->backdropChips().last();
+        QTRY_VERIFY(!f.controls->filterChips().first()->visibleRegion().isEmpty());
+        QVERIFY(neon->visibleRegion().isEmpty());
+        QVERIFY(studioLight->visibleRegion().isEmpty());
+
+        StudioSettings studio;
+        studio.filterId = "neon";
+        studio.bgTreatment = BgTreatment::studio;
+        f.controls->setStudio(studio);
+        QTRY_VERIFY(!neon->visibleRegion().isEmpty());
+        QTRY_VERIFY(!studioLight->visibleRegion().isEmpty());
+
+        // Another change (the mirror) leaves a row the user scrolled where it is.
+        auto* strip = f.controls->filterChips().first()->parentWidget();
+        auto* row = qobject_cast<QScrollArea*>(strip->parentWidget()->parentWidget());
+        QVERIFY(row);
+        row->horizontalScrollBar()->setValue(0);
+        studio.mirror = true;
+        f.controls->setStudio(studio);
+        QTest::qWait(20);
+        QCOMPARE(row->horizontalScrollBar()->value(), 0);
     }
 
     void languageAndLayout()

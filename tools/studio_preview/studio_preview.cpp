@@ -70,8 +70,9 @@ private:
 
 class Preview : public QWidget {
 public:
-    explicit Preview(Language language)
-        : stage_(new StagePanel(&renderer_, this))
+    Preview(Language language, const StudioSettings& start)
+        : studio_(start)
+        , stage_(new StagePanel(&renderer_, this))
         , controls_(new StudioControls(this))
     {
         setWindowTitle(QStringLiteral("VORKA studio preview"));
@@ -103,6 +104,8 @@ public:
             [apply](double v) { apply([&](StudioSettings& s) { s.cornerRadius = v; }); });
         connect(controls_, &StudioControls::ruleOfThirdsChanged, this,
             [apply](bool on) { apply([&](StudioSettings& s) { s.ruleOfThirds = on; }); });
+        stage_->setStudio(studio_);
+        controls_->setStudio(studio_);
         resize(1100, 860);
         renderer_.setSource(std::make_shared<PatternSource>());
     }
@@ -132,7 +135,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     loadEmbeddedFonts();
     const QStringList args = app.arguments();
-    Preview preview(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr);
+    // --key turns the green key on, --filter ID picks a filter: to look at a pass as it starts.
+    StudioSettings start;
+    start.bgRemove = args.contains(QStringLiteral("--key"));
+    const int filter = int(args.indexOf(QStringLiteral("--filter")));
+    if (filter > 0 && filter + 1 < args.size())
+        start.filterId = args.at(filter + 1);
+    Preview preview(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr, start);
     preview.show();
     const int shot = int(args.indexOf(QStringLiteral("--shot")));
     if (shot > 0 && shot + 1 < args.size()) {

@@ -266,8 +266,41 @@ void StudioControls::setStudio(const StudioSettings& studio)
 {
     if (studio == studio_)
         return;
+    // Only a new selection scrolls a row: a user browsing the chips keeps their place.
+    const bool selectionMoved = studio.filterId != studio_.filterId || studio.bgTreatment != studio_.bgTreatment;
     studio_ = studio;
     showValues();
+    if (selectionMoved)
+        revealSelectedChips();
+}
+
+void StudioControls::showEvent(QShowEvent* event)
+{
+    GlassCard::showEvent(event);
+    revealSelectedChips();
+}
+
+void StudioControls::resizeEvent(QResizeEvent* event)
+{
+    GlassCard::resizeEvent(event);
+    revealSelectedChips();
+}
+
+void StudioControls::revealSelectedChips()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            auto reveal = [](QScrollArea* row, const QList<ChipTile*>& chips) {
+                for (ChipTile* chip : chips) {
+                    if (chip->isSelected())
+                        row->ensureWidgetVisible(chip, 0, 0);
+                }
+            };
+            reveal(filterRow_, filterChips_);
+            reveal(backdropRow_, backdropChips_);
+        },
+        Qt::QueuedConnection);
 }
 
 void StudioControls::showValues()

@@ -59,12 +59,18 @@ signals:
     void cornerRadiusChanged(double radius);
     void ruleOfThirdsChanged(bool on);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QScrollArea* chipRow(const QList<ChipTile*>& chips);
     QWidget* labelled(QLabel*& caption, QWidget* control);
     void arrangeHeader();
     void retranslate();
     void showValues();
+    // Scrolls each chip row so that its selected chip shows, once the layout has settled.
+    void revealSelectedChips();
 
     StudioSettings studio_;
     Language language_ = Language::tr;
