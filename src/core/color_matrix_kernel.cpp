@@ -8,10 +8,6 @@
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
 #define VORKA_KERNEL_X86 1
 #include <emmintrin.h>
-#if defined(__GNUC__)
-#define VORKA_KERNEL_AVX2 1
-#include <immintrin.h>
-#endif
 #endif
 
 namespace vorka {
@@ -166,72 +162,6 @@ void sse2Kernel(const quint32* src, quint32* dst, qsizetype count, const Plan& p
 
 #endif
 
-#if defined(VORKA_KERNEL_AVX2)
-
-template <bool Keyed, bool Opaque, bool Simple>
-__attribute__((target("avx2,fma"))) void avx2Kernel(const quint32* src, quint32* dst, qsizetype count, const Plan& plan)
-{
-    const __m256i low = _mm256_set1_epi32(0xff);
-    const __m256 c0 = _mm256_setzero_ps(), c255 = _mm256_set1_ps(255.f), inv255 = _mm256_set1_ps(1.f / 255.f);
-    __m256 k[5], m[20];
-    for (int i = 0; i < 5; ++i)
-        k[i] = _mm256_set1_ps(plan.key[i]);
-    for (int i = 0; i < 20; ++i)
-        m[i] = _mm256_set1_ps(plan.m[i]);
-    auto row = [&](int i, __m256 r, __m256 g, __m256 b, __m256 a) __attribute__((target("avx2,fma")))
-    {
-        __m256 v = _mm256_fmadd_ps(m[i], r, m[i + 4]);
-        v = _mm256_fmadd_ps(m[i + 1], g, v);
-        v = _mm256_fmadd_ps(m[i + 2], b, v);
-        if constexpr (!Simple)
-            v = _mm256_fmadd_ps(m[i + 3], a, v);
-        return v;
-    };
-    qsizetype i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256 b = _mm256_cvtepi32_ps(_mm256_and_si256(p, low));
-        const __m256 g = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8), low));
-        const __m256 r = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 16), low));
-        __m256 a = Opaque ? c255 : _mm256_cvtepi32_ps(_mm256_srli_epi32(p, 24));
-        if constexpr (Keyed) {
-            __m256 v = _mm256_fmadd_ps(k[0], r, k[4]);
-            v = _mm256_fmadd_ps(k[1], g, v);
-            v = _mm256_fmadd_ps(k[2], b, v);
-            if constexpr (!Opaque)
-                v = _mm256_fmadd_ps(k[3], a, v);
-            a = _mm256_min_ps(_mm256_max_ps(v, c0), c255);
-        }
-        __m256 r2 = _mm256_min_ps(row(0, r, g, b, a), c255);
-        __m256 g2 = _mm256_min_ps(row(5, r, g, b, a), c255);
-        __m256 b2 = _mm256_min_ps(row(10, r, g, b, a), c255);
-        __m256i ai;
-        if constexpr (Simple && Opaque && !Keyed) {
-            ai = _mm256_set1_epi32(255);  // opaque in, opaque out: nothing to premultiply
-        } else {
-            const __m256 a2 = Simple ? a : _mm256_min_ps(_mm256_max_ps(row(15, r, g, b, a), c0), c255);
-            const __m256 a8f = _mm256_round_ps(a2, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-            const __m256 scale = _mm256_mul_ps(a8f, inv255);
-            r2 = _mm256_mul_ps(r2, scale);
-            g2 = _mm256_mul_ps(g2, scale);
-            b2 = _mm256_mul_ps(b2, scale);
-            ai = _mm256_cvtps_epi32(a8f);
-        }
-        const __m256i ri = _mm256_cvtps_epi32(r2);
-        const __m256i gi = _mm256_cvtps_epi32(g2);
-        const __m256i bi = _mm256_cvtps_epi32(b2);
-        // The packs and unpacks work within each 128-bit lane: pixels 0-3 stay in the low
-        // lane and 4-7 in the high one, so no lane crossing is needed.
-        const __m256i x = _mm256_packus_epi16(_mm256_packs_epi32(bi, ri), _mm256_packs_epi32(gi, ai));
-        const __m256i y = _mm256_unpacklo_epi8(x, _mm256_srli_si256(x, 8));
-        const __m256i z = _mm256_unpacklo_epi16(y, _mm256_srli_si256(y, 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), z);
-    }
-    runScalar(src + i, dst + i, count - i, plan);
-}
-
-#endif
-
 using KernelFn = void (*)(const quint32*, quint32*, qsizetype, const Plan&);
 
 // The kernel instantiated for the plan's shape.
@@ -251,21 +181,11 @@ template <bool K, bool O, bool S> struct Sse2 {
     }
 };
 #endif
-#if defined(VORKA_KERNEL_AVX2)
-template <bool K, bool O, bool S> struct Avx2 {
-    static void run(const quint32* src, quint32* dst, qsizetype count, const Plan& plan)
-    {
-        avx2Kernel<K, O, S>(src, dst, count, plan);
-    }
-};
-#endif
 
+// The float kernels: every level from SSE2 on takes the SSE2 one (the wider levels run the
+// studio's passes in fixed point and leave only the rare others to it).
 KernelFn pickKernel(KernelLevel level, const Plan& plan)
 {
-#if defined(VORKA_KERNEL_AVX2)
-    if (level == KernelLevel::avx2 || level == KernelLevel::avx512)
-        return instantiate<Avx2>(plan);
-#endif
 #if defined(VORKA_KERNEL_X86)
     if (level != KernelLevel::scalar)
         return instantiate<Sse2>(plan);
@@ -364,11 +284,7 @@ bool kernelLevelAvailable(KernelLevel level)
         return false;
 #endif
     case KernelLevel::avx2:
-#if defined(VORKA_KERNEL_AVX2)
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && fixedpoint::avx2Available();
-#else
-        return false;
-#endif
+        return fixedpoint::avx2Available();
     case KernelLevel::avx512:
         return kernelLevelAvailable(KernelLevel::avx2) && fixedpoint::avx512Available();
     }
