@@ -207,15 +207,19 @@ private slots:
         QTRY_VERIFY(!neon->visibleRegion().isEmpty());
         QTRY_VERIFY(!studioLight->visibleRegion().isEmpty());
 
-        // Another change (the mirror) leaves a row the user scrolled where it is.
+        // Another change (the mirror), or a taller card, leaves a row the user scrolled where it is.
         auto* strip = f.controls->filterChips().first()->parentWidget();
         auto* row = qobject_cast<QScrollArea*>(strip->parentWidget()->parentWidget());
         QVERIFY(row);
         row->horizontalScrollBar()->setValue(0);
         studio.mirror = true;
         f.controls->setStudio(studio);
+        f.controls->resize(f.controls->width(), f.controls->height() + 30);
         QTest::qWait(20);
         QCOMPARE(row->horizontalScrollBar()->value(), 0);
+        // A narrower card shows the selection again.
+        f.controls->resize(f.controls->width() - 100, f.controls->height());
+        QTRY_VERIFY(!neon->visibleRegion().isEmpty());
     }
 
     void languageAndLayout()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -283,7 +284,9 @@ void StudioControls::showEvent(QShowEvent* event)
 void StudioControls::resizeEvent(QResizeEvent* event)
 {
     GlassCard::resizeEvent(event);
-    revealSelectedChips();
+    // Only a new width changes what a row can show; the height follows the switches.
+    if (event->oldSize().width() != event->size().width())
+        revealSelectedChips();
 }
 
 void StudioControls::revealSelectedChips()
