@@ -252,6 +252,51 @@ private slots:
         QCOMPARE(inPlace, actual);
     }
 
+    void fastKernelOnMatricesBeyondThePresets_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<ColorMatrix>("filter");
+        QTest::addColumn<bool>("keyed");
+        // Large gains and offsets whose sums would overflow 16 bits, a colour row that reads
+        // alpha, and an alpha row that is not the identity: each must still be right.
+        const QList<QPair<const char*, ColorMatrix>> filters = {
+            {"strong gain", {3.9, 0, 0, 0, -300, 0, 3.9, 0, 0, 0, 0, 0, 3.9, 0, 300, 0, 0, 0, 1, 0}},
+            {"wide mix", {2.5, -2.5, 2.5, 0, 0, -3, 3, 3, 0, -100, 1, 1, 1, 0, 0, 0, 0, 0, 1, 0}},
+            {"sums beyond 16 bits", {6, 6, 6, 0, -500, 0, 1, 0, 0, 0, 20, 0, 0, 0, -2000, 0, 0, 0, 1, 0}},
+            {"reads alpha", {0.5, 0, 0, 0.5, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0}},
+            {"halves alpha", {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0.5, 0}},
+        };
+        for (KernelLevel level : {KernelLevel::avx2, KernelLevel::avx512}) {
+            if (!kernelLevelAvailable(level))
+                continue;
+            for (const auto& [name, filter] : filters) {
+                QTest::addRow("L%d %s", int(level), name) << int(level) << filter << false;
+                QTest::addRow("L%d %s keyed", int(level), name) << int(level) << filter << true;
+            }
+        }
+    }
+    void fastKernelOnMatricesBeyondThePresets()
+    {
+        QFETCH(int, level);
+        QFETCH(ColorMatrix, filter);
+        QFETCH(bool, keyed);
+        std::mt19937 random(5);
+        std::vector<quint32> source(999);
+        for (quint32& p : source)
+            p = random();
+        ColorPass pass;
+        pass.filter = filter;
+        if (keyed)
+            pass.key = buildChromaMatrix(200, 1);
+        std::vector<quint32> actual(source.size());
+        applyColorPassAt(KernelLevel(level), source.data(), actual.data(), qsizetype(source.size()), pass);
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            const QString failure = mismatch(source[i], actual[i], pass);
+            if (!failure.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("pixel %1: %2").arg(i).arg(failure)));
+        }
+    }
+
     void fastKernelGivesEveryPixelTheSameResultWhereverItLies()
     {
         // The vector steps take 16 or 32 pixels; a short run takes another path through
