@@ -41,13 +41,10 @@ bool encodeRow(const double* coefficients, double offset, std::int16_t (&out)[3]
 
 std::optional<FixedPass> makeFixedPass(const ColorPass& pass)
 {
-    if (pass.sourceAlpha != SourceAlpha::opaque)
+    const bool keyFits = !pass.key || keyOnlyMakesAlpha(*pass.key);
+    if (pass.sourceAlpha != SourceAlpha::opaque || !filterKeepsAlphaApart(pass.filter) || !keyFits)
         return std::nullopt;
     const ColorMatrix& f = pass.filter;
-    const bool colourIgnoresAlpha = f[3] == 0 && f[8] == 0 && f[13] == 0;
-    const bool alphaPasses = f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 1 && f[19] == 0;
-    if (!colourIgnoresAlpha || !alphaPasses)
-        return std::nullopt;
 
     FixedPass fixed;
     fixed.keyed = pass.key.has_value();
@@ -62,10 +59,6 @@ std::optional<FixedPass> makeFixedPass(const ColorPass& pass)
     }
     if (fixed.keyed) {
         const ColorMatrix& k = *pass.key;
-        for (int i = 0; i < 15; ++i) {
-            if (k[i] != kIdentityMatrix[i])
-                return std::nullopt;
-        }
         // Alpha is 255 before the key, so its term joins the offset.
         if (!encodeRow(&k[15], k[18] * 255 + k[19] + 0.5, fixed.keyRow, fixed.keyOffset))
             return std::nullopt;

@@ -40,17 +40,14 @@ Plan makePlan(const ColorPass& pass)
     plan.opaque = pass.sourceAlpha == SourceAlpha::opaque;
     if (plan.keyed) {
         const ColorMatrix& k = *pass.key;
-        for (int i = 0; i < 15; ++i)
-            plan.keyIsAlphaOnly = plan.keyIsAlphaOnly && k[i] == kIdentityMatrix[i];
+        plan.keyIsAlphaOnly = keyOnlyMakesAlpha(k);
         for (int i = 0; i < 5; ++i)
             plan.key[i] = float(k[15 + i]);
     }
     for (int i = 0; i < 20; ++i)
         plan.m[i] = float(pass.filter[i]);
     plan.passThrough = !plan.keyed && plan.opaque && pass.filter == kIdentityMatrix;
-    const ColorMatrix& f = pass.filter;
-    plan.simple
-        = f[3] == 0 && f[8] == 0 && f[13] == 0 && f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 1 && f[19] == 0;
+    plan.simple = filterKeepsAlphaApart(pass.filter);
     if (plan.opaque && plan.keyed) {
         // Alpha is 255 before the key: its term is a constant.
         plan.key[4] += plan.key[3] * 255.f;
@@ -244,6 +241,18 @@ private:
 };
 
 }  // namespace
+
+bool filterKeepsAlphaApart(const ColorMatrix& f)
+{
+    const bool colourIgnoresAlpha = f[3] == 0 && f[8] == 0 && f[13] == 0;
+    const bool alphaPasses = f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 1 && f[19] == 0;
+    return colourIgnoresAlpha && alphaPasses;
+}
+
+bool keyOnlyMakesAlpha(const ColorMatrix& key)
+{
+    return std::equal(key.begin(), key.begin() + 15, kIdentityMatrix.begin());
+}
 
 std::array<double, 4> colorPassReferenceStraight(quint32 pixel, const ColorPass& pass)
 {

@@ -22,6 +22,12 @@ struct ColorPass {
     SourceAlpha sourceAlpha = SourceAlpha::opaque;
 };
 
+// Shapes of a pass that the kernels take shortcuts for.
+// The filter's colour rows ignore alpha and its alpha row passes alpha through (every preset).
+bool filterKeepsAlphaApart(const ColorMatrix& filter);
+// The key's colour rows are the identity, so it only makes alpha (buildChromaMatrix).
+bool keyOnlyMakesAlpha(const ColorMatrix& key);
+
 // The instruction sets the fast kernel can run with. From AVX2 on, the studio's usual
 // passes (opaque frames, a preset filter, the chroma key) run in 16-bit fixed point;
 // avx512 means AVX-512BW with VBMI byte permutes.
