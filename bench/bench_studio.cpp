@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -88,20 +89,43 @@ void BM_Copy(benchmark::State& state)
     setPixelCounters(state, qint64(n));
 }
 
+// The fastest of several alternating timings of the kernel and of a copy of the same
+// frame: both see the same machine load, so the ratio holds on a busy machine too.
+template <class Kernel> double ratioToCopy(const Kernel& kernel, const quint32* src, quint32* dst, std::size_t n)
+{
+    using Clock = std::chrono::steady_clock;
+    auto timeOf = [&](auto&& work) {
+        const auto start = Clock::now();
+        work();
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double kernelBest = 1e9, copyBest = 1e9;
+    for (int round = 0; round < 40; ++round) {
+        kernelBest = std::min(kernelBest, timeOf(kernel));
+        copyBest = std::min(copyBest, timeOf([&] { std::memcpy(dst, src, n * 4); }));
+    }
+    return kernelBest / copyBest;
+}
+
 void runKernel(benchmark::State& state, const ColorPass& pass, int level)
 {
     const std::size_t n = std::size_t(state.range(0) * state.range(1));
     const std::vector<quint32> src = randomPixels(n);
     std::vector<quint32> dst(n);
-    for (auto _ : state) {
+    auto kernel = [&] {
         if (level < 0)
             applyColorPassReference(src.data(), dst.data(), qsizetype(n), pass);
         else
             applyColorPassAt(KernelLevel(level), src.data(), dst.data(), qsizetype(n), pass);
+    };
+    for (auto _ : state) {
+        kernel();
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     setPixelCounters(state, qint64(n));
+    state.counters["x_copy"] = ratioToCopy(kernel, src.data(), dst.data(), n);
 }
 
 void BM_KernelKeyedVivid(benchmark::State& state)
