@@ -1,11 +1,47 @@
 #include "ui/theme.h"
+#include "ui/theme/rounded_outline.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace vorka;
+
+namespace {
+
+// A backdrop with colour everywhere, so a wrong blend or a missing strip shows.
+QImage outlineBackdrop(QSize size, qreal dpr)
+{
+    QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    QPainter p(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(20, 40, 90));
+    gradient.setColorAt(1, QColor(200, 120, 30));
+    p.fillRect(QRect(QPoint(0, 0), size), gradient);
+    return image;
+}
+
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+}  // namespace
 
 class TestTheme : public QObject {
     Q_OBJECT
@@ -65,6 +101,53 @@ private slots:
         QCOMPARE(start[2].box.bottom(), 800 + 145.0);  // bottom edge 35*cos(0)-180 = -145 inward
         const auto quarter = AuroraBackground::blobsAt(0.25, QSizeF(1000, 800));
         QCOMPARE(quarter[0].box.left(), 90 - 140.0);
+    }
+
+    void roundedOutlineMatchesADirectStroke_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QRectF>("first");
+        QTest::addColumn<QRectF>("second");  // painted with the same outline object afterwards
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("width");
+        const QRectF stage(0.75, 0.75, 398.5, 238.5);
+        const QRectF frame(60.5, 40.3125, 220, 123.75);
+        QTest::newRow("stage border") << 1.0 << stage << stage << 28.0 << 1.5;
+        QTest::newRow("frame, moved by whole pixels") << 1.0 << frame << frame.translated(37, -12) << 17.0 << 2.0;
+        QTest::newRow("frame, moved by a fraction") << 1.0 << frame << frame.translated(0.4, 0.25) << 17.0 << 2.0;
+        QTest::newRow("frame, resized") << 1.0 << frame << frame.adjusted(0, 0, 31.5, 17) << 17.0 << 1.4;
+        QTest::newRow("box smaller than its corners")
+            << 1.0 << QRectF(10.5, 10.5, 30, 20) << QRectF(10.5, 10.5, 30, 20) << 14.0 << 1.0;
+        QTest::newRow("double density") << 2.0 << frame << frame.translated(3.5, 1.5) << 17.0 << 1.5;
+        QTest::newRow("fractional density") << 1.25 << stage << stage << 28.0 << 1.5;
+    }
+    void roundedOutlineMatchesADirectStroke()
+    {
+        // The cached outline must put exactly the stroke's pixels back, wherever the strips
+        // are cut, on first use and when reused or rendered again.
+        QFETCH(qreal, dpr);
+        QFETCH(QRectF, first);
+        QFETCH(QRectF, second);
+        QFETCH(qreal, radius);
+        QFETCH(qreal, width);
+        const QSize size(400, 240);
+        const QColor colour(255, 255, 255, 90);
+        RoundedOutline outline;
+        for (const QRectF& rect : {first, second}) {
+            QImage direct = outlineBackdrop(size, dpr), cached = outlineBackdrop(size, dpr);
+            {
+                QPainter p(&direct);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(colour, width));
+                p.drawRoundedRect(rect, radius, radius);
+            }
+            {
+                QPainter p(&cached);
+                outline.paint(p, {rect, radius, colour, width}, dpr);
+            }
+            QVERIFY(direct != outlineBackdrop(size, dpr));
+            QVERIFY2(largestChannelDifference(direct, cached) <= 2, qPrintable(QTest::currentDataTag()));
+        }
     }
 };
 

@@ -251,17 +251,15 @@ void ResizableFrame::paintEvent(QPaintEvent*)
 void ResizableFrame::paintChrome(QPainter& p)
 {
     p.setRenderHint(QPainter::Antialiasing);
+    const qreal dpr = devicePixelRatioF();
     const qreal width = 1 + look_;
-    const QColor border = mix(QColor(255, 255, 255, 31), config_.accent, look_);
-    p.setPen(QPen(border, width));
-    p.setBrush(Qt::NoBrush);
     const qreal inset = width / 2;
-    p.drawRoundedRect(rect_.adjusted(inset, inset, -inset, -inset), kBodyRadius - inset, kBodyRadius - inset);
+    const QColor border = mix(QColor(255, 255, 255, 31), config_.accent, look_);
+    outline_.paint(p, {rect_.adjusted(inset, inset, -inset, -inset), kBodyRadius - inset, border, width}, dpr);
     if (!config_.selected)
         return;
 
     // Handles: a white square with an accent border and glow, centred on its anchor.
-    const qreal dpr = devicePixelRatioF();
     const int glowReach = 10;
     if (handleImage_.isNull() || handleImageDpr_ != dpr) {
         handleImageDpr_ = dpr;

@@ -2,6 +2,7 @@
 
 #include "core/frame_geometry.h"
 #include "ui/studio/nine_patch_shadow.h"
+#include "ui/theme/rounded_outline.h"
 
 #include <QColor>
 #include <QPointer>
@@ -82,6 +83,7 @@ private:
 
     NinePatchShadow dropShadow_;
     NinePatchShadow glow_;
+    RoundedOutline outline_;
     QImage handleImage_;
     qreal handleImageDpr_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/studio/studio_view.h"
 #include "ui/theme/palette.h"
+#include "ui/theme/rounded_outline.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -22,11 +23,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette::color(palette::hairline), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, kRadius);
+        const RoundedOutline::Look look {
+            QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), kRadius, palette::color(palette::hairline), 1.5};
+        outline_.paint(p, look, devicePixelRatioF());
     }
+
+private:
+    RoundedOutline outline_;
 };
 
 StagePanel::StagePanel(VideoRenderer* renderer, QWidget* parent)
