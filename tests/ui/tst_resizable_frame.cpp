@@ -1,9 +1,14 @@
 #include "test_frames.h"
 
+#include "ui/studio/nine_patch_shadow.h"
 #include "ui/studio/resizable_frame.h"
 
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace vorka;
 
@@ -32,6 +37,22 @@ struct Fixture {
     }
     void drag(QPointF from, QPointF by) { test::Mouse(&area).drag(from.toPoint(), (from + by).toPoint()); }
 };
+
+// A rounded box's body grown (or shrunk, for a negative by) on every side.
+QPainterPath bodyPath(const QRectF& box, qreal radius, qreal by)
+{
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(0.5 - by, 0.5 - by, by - 0.5, by - 0.5), radius + by, radius + by);
+    return path;
+}
+
+QImage shadowBackdrop(qreal dpr)
+{
+    QImage image(QSize(420, 300) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(QColor(90, 140, 200));
+    return image;
+}
 
 }  // namespace
 
@@ -147,6 +168,64 @@ private slots:
     {
         Fixture f(QRectF(0, -50, 550, 309.375));
         QCOMPARE(f.frame->frameRect(), QRectF(0, -50, 550, 309.375));
+    }
+
+    void shadowAroundTheBox_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QRectF>("first");
+        QTest::addColumn<QRectF>("second");  // painted with the same shadow afterwards
+        const QRectF box(60.5, 50.3125, 300, 168.75);
+        QTest::newRow("moved by whole pixels") << 1.0 << box << box.translated(-21, 13);
+        QTest::newRow("moved by a fraction") << 1.0 << box << box.translated(0.25, 0.5);
+        QTest::newRow("resized") << 1.0 << box << box.adjusted(0, 0, -80, -45);
+        QTest::newRow("smaller than the corners and blur") << 1.0 << QRectF(150, 120, 40, 30) << box;
+        QTest::newRow("double density") << 2.0 << box << box.translated(1.5, 2);
+    }
+    void shadowAroundTheBox()
+    {
+        // The cached shadow equals the full shadow clipped to the outside of the body, and
+        // leaves what is under the body untouched, on first use and when reused or redone.
+        QFETCH(qreal, dpr);
+        QFETCH(QRectF, first);
+        QFETCH(QRectF, second);
+        const qreal radius = 14;
+        const BoxShadow look {QColor(0, 0, 0, 0x66), QPointF(0, 8), 20, 0};
+        NinePatchShadow cached(radius, look), reference(radius, look);
+        for (const QRectF& box : {first, second}) {
+            QImage expected = shadowBackdrop(dpr), actual = shadowBackdrop(dpr);
+            {
+                QPainter p(&expected);
+                QPainterPath outside;
+                outside.addRect(QRectF(0, 0, 420, 300));
+                p.setClipPath(outside.subtracted(bodyPath(box, radius, 0)));
+                reference.paint(p, box, dpr);
+            }
+            {
+                QPainter p(&actual);
+                cached.paintAroundBox(p, box, dpr);
+            }
+            // The edge of the body itself is cut with antialiasing; compare around it.
+            const QPainterPath inner = bodyPath(box, radius, -1.5), outer = bodyPath(box, radius, 1.5);
+            const QImage untouched = shadowBackdrop(dpr);
+            int shaded = 0;
+            for (int y = 0; y < actual.height(); ++y) {
+                for (int x = 0; x < actual.width(); ++x) {
+                    const QPointF centre((x + 0.5) / dpr, (y + 0.5) / dpr);
+                    const QRgb got = actual.pixel(x, y);
+                    if (inner.contains(centre)) {
+                        QCOMPARE(got, untouched.pixel(x, y));
+                    } else if (!outer.contains(centre)) {
+                        const QRgb want = expected.pixel(x, y);
+                        const int difference = std::max({std::abs(qRed(got) - qRed(want)),
+                            std::abs(qGreen(got) - qGreen(want)), std::abs(qBlue(got) - qBlue(want))});
+                        QVERIFY2(difference <= 2, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+                        shaded += got != untouched.pixel(x, y);
+                    }
+                }
+            }
+            QVERIFY(shaded > 1000);  // the shadow is there at all
+        }
     }
 };
 

@@ -1,5 +1,9 @@
 #include "ui/studio/nine_patch_shadow.h"
 
+#include "ui/theme/edge_bands.h"
+
+#include <QPainterPath>
+
 #include <cmath>
 
 namespace vorka {
@@ -53,6 +57,47 @@ void NinePatchShadow::paint(QPainter& painter, const QRectF& box, qreal dpr)
             painter.drawImage(target, image, source);
         }
     }
+}
+
+void NinePatchShadow::renderAround(const QRectF& box, qreal dpr)
+{
+    const qreal reach = shadowReach(shadow_) + 1;
+    const QRect bounds = QRectF(box.topLeft() * dpr, box.size() * dpr)
+                             .adjusted(-reach * dpr, -reach * dpr, reach * dpr, reach * dpr)
+                             .toAlignedRect();
+    aroundBox_ = box;
+    aroundDpr_ = dpr;
+    aroundOrigin_ = bounds.topLeft();
+    // Inside the box only its corners keep shadow once the box is cut out.
+    aroundBand_ = int(std::ceil((reach + radius_) * dpr)) + 2;
+    around_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    around_.fill(Qt::transparent);
+    QPainter p(&around_);
+    p.translate(-aroundOrigin_);
+    p.scale(dpr, dpr);
+    paint(p, box, dpr);
+    QPainterPath body;
+    body.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.fillPath(body, Qt::black);
+}
+
+void NinePatchShadow::paintAroundBox(QPainter& painter, const QRectF& box, qreal dpr)
+{
+    if (box.isEmpty())
+        return;
+    ensure(dpr);
+    const bool sameSize = !around_.isNull() && aroundDpr_ == dpr && aroundBox_.size() == box.size();
+    const std::optional<QPoint> move
+        = sameSize ? wholeDevicePixelMove(aroundBox_.topLeft(), box.topLeft(), dpr) : std::nullopt;
+    if (move) {
+        aroundOrigin_ += *move;
+        aroundBox_ = box;
+    } else {
+        renderAround(box, dpr);
+    }
+    paintEdgeBands(painter, around_, aroundOrigin_, aroundBand_, dpr);
 }
 
 }  // namespace vorka

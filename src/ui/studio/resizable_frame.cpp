@@ -235,16 +235,11 @@ void ResizableFrame::paintEvent(QPaintEvent*)
     QPainter p(this);
     const qreal dpr = devicePixelRatioF();
     // Only around the frame: where the content is transparent (a keyed-out background)
-    // the stage behind shows untinted. A region (fast to clip with) of everything but the
-    // rounded body.
-    QPainterPath bodyPath;
-    bodyPath.addRoundedRect(rect_.adjusted(0.5, 0.5, -0.5, -0.5), kBodyRadius, kBodyRadius);
-    const QRegion outside = QRegion(paintArea(rect_)) - QRegion(bodyPath.toFillPolygon().toPolygon());
-    p.setClipRegion(outside);
-    dropShadow_.paint(p, rect_, dpr);
+    // the stage behind shows untinted.
+    dropShadow_.paintAroundBox(p, rect_, dpr);
     if (look_ > 0) {
         p.setOpacity(look_);
-        glow_.paint(p, rect_, dpr);
+        glow_.paintAroundBox(p, rect_, dpr);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/theme/rounded_outline.h"
 
-#include <algorithm>
+#include "ui/theme/edge_bands.h"
+
 #include <cmath>
 #include <optional>
 
@@ -13,17 +14,13 @@ QRectF scaled(const QRectF& rect, qreal factor)
     return QRectF(rect.topLeft() * factor, rect.size() * factor);
 }
 
-// The device-pixel move from a to b when nothing else differs and the move is whole
-// pixels, so the image rendered for a serves b too (a frame dragged across the stage).
-std::optional<QPoint> wholePixelMove(const RoundedOutline::Look& a, const RoundedOutline::Look& b, qreal dpr)
+// The image rendered for a serves b as well when only the position differs, by whole
+// device pixels (a frame dragged across the stage).
+std::optional<QPoint> reusableMove(const RoundedOutline::Look& a, const RoundedOutline::Look& b, qreal dpr)
 {
     if (a.radius != b.radius || a.color != b.color || a.width != b.width || a.rect.size() != b.rect.size())
         return std::nullopt;
-    const QPointF move = (b.rect.topLeft() - a.rect.topLeft()) * dpr;
-    const QPoint whole = move.toPoint();
-    if (move != QPointF(whole))
-        return std::nullopt;
-    return whole;
+    return wholeDevicePixelMove(a.rect.topLeft(), b.rect.topLeft(), dpr);
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ void RoundedOutline::paint(QPainter& painter, const Look& look, qreal dpr)
     if (dpr != dpr_ || image_.isNull()) {
         render(look, dpr);
     } else if (!(look == look_)) {
-        if (const std::optional<QPoint> move = wholePixelMove(look_, look, dpr)) {
+        if (const std::optional<QPoint> move = reusableMove(look_, look, dpr)) {
             origin_ += *move;
             look_ = look;
         } else {
@@ -64,28 +61,7 @@ void RoundedOutline::paint(QPainter& painter, const Look& look, qreal dpr)
         }
     }
 
-    // Device pixels throughout, so every strip is a straight copy when the painter only
-    // translates.
-    painter.save();
-    painter.scale(1 / dpr, 1 / dpr);
-    const int w = image_.width(), h = image_.height();
-    const int top = std::min(band_, h), bottom = std::max(top, h - band_);
-    const int left = std::min(band_, w), right = std::max(left, w - band_);
-    auto copy = [&](const QRect& strip) {
-        if (!strip.isEmpty())
-            painter.drawImage(strip.topLeft() + origin_, image_, strip);
-    };
-    copy(QRect(0, 0, w, top));
-    copy(QRect(0, bottom, w, h - bottom));
-    // The sides go in short pieces: under a clip of several rectangles Qt blends through
-    // its span path, which sends anything taller than about 96 rows to its thread pool.
-    constexpr int kPieceRows = 32;
-    for (int y = top; y < bottom; y += kPieceRows) {
-        const int rows = std::min(kPieceRows, bottom - y);
-        copy(QRect(0, y, left, rows));
-        copy(QRect(right, y, w - right, rows));
-    }
-    painter.restore();
+    paintEdgeBands(painter, image_, origin_, band_, dpr);
 }
 
 }  // namespace vorka

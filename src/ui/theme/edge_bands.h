@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QPointF>
+
+#include <optional>
+
+namespace vorka {
+
+// Pictures that hold pixels only near their edges (an outline, a shadow with the box cut
+// out) are cached in device pixels and copied back strip by strip: a copy is far cheaper
+// than painting them again, and nothing is blended over their empty middle.
+
+// Copies the parts of image within band device pixels of its edges, its (0, 0) at
+// deviceOrigin (device pixels from the painter's logical origin).
+void paintEdgeBands(QPainter& painter, const QImage& image, QPoint deviceOrigin, int band, qreal devicePixelRatio);
+
+// The move from one logical position to another in device pixels, when it is whole pixels
+// (a cached picture then serves the new position as it is).
+std::optional<QPoint> wholeDevicePixelMove(QPointF from, QPointF to, qreal devicePixelRatio);
+
+}  // namespace vorka
