@@ -1,17 +1,21 @@
 // Costs of the studio's per-frame work: the fused colour kernel against its reference and
-// a plain copy, the camera layer's compose-and-blit, and each stage backdrop.
+// a plain copy, the camera layer's compose-and-blit, each stage backdrop, and the stage's
+// outlines and the frame's shadow.
 #include "core/color_matrix_kernel.h"
 #include "core/filters.h"
 #include "link/video_renderer.h"
 #include "ui/studio/camera_composer.h"
+#include "ui/studio/nine_patch_shadow.h"
 #include "ui/studio/stage_painters.h"
 #include "ui/studio/studio_view.h"
 #include "ui/theme/aurora_background.h"
+#include "ui/theme/rounded_outline.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <benchmark/benchmark.h>
 
@@ -265,6 +269,58 @@ void BM_Vignette(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Vignette)->Unit(benchmark::kMicrosecond) MEASURED;
+
+// The stage's hairline border on a 1000 x 560 stage: range(0) 0 strokes the path as the
+// first version did, 1 copies the cached stroke.
+void BM_StageOutline(benchmark::State& state)
+{
+    QImage stage(QSize(1000, 560), QImage::Format_ARGB32_Premultiplied);
+    stage.fill(QColor(30, 20, 50));
+    const RoundedOutline::Look look {QRectF(0.75, 0.75, 998.5, 558.5), 28, QColor(255, 255, 255, 31), 1.5};
+    RoundedOutline outline;
+    for (auto _ : state) {
+        QPainter p(&stage);
+        if (state.range(0) == 0) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(look.color, look.width));
+            p.drawRoundedRect(look.rect, look.radius, look.radius);
+        } else {
+            outline.paint(p, look, 1.0);
+        }
+        benchmark::DoNotOptimize(stage.constBits());
+    }
+    state.SetLabel(state.range(0) == 0 ? "stroke" : "cached");
+}
+BENCHMARK(BM_StageOutline)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond) MEASURED;
+
+// The frame's drop shadow and glow around a 550 x 309 frame: range(0) 0 paints the nine
+// pieces under a clip region outside the body as the first version did, 1 copies the
+// cached shadow with the body cut out.
+void BM_FrameShadow(benchmark::State& state)
+{
+    QImage stage(QSize(1000, 560), QImage::Format_ARGB32_Premultiplied);
+    stage.fill(QColor(30, 20, 50));
+    const QRectF box(225, 125.3125, 550, 309.375);
+    NinePatchShadow drop(14, BoxShadow {QColor(0, 0, 0, 0x66), QPointF(0, 8), 20, 0});
+    NinePatchShadow glow(14, BoxShadow {QColor(79, 195, 247, 0x73), QPointF(0, 0), 18, 0});
+    QPainterPath body;
+    body.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    const QRegion outside = QRegion(stage.rect()) - QRegion(body.toFillPolygon().toPolygon());
+    for (auto _ : state) {
+        QPainter p(&stage);
+        if (state.range(0) == 0) {
+            p.setClipRegion(outside);
+            drop.paint(p, box, 1.0);
+            glow.paint(p, box, 1.0);
+        } else {
+            drop.paintAroundBox(p, box, 1.0);
+            glow.paintAroundBox(p, box, 1.0);
+        }
+        benchmark::DoNotOptimize(stage.constBits());
+    }
+    state.SetLabel(state.range(0) == 0 ? "clipped" : "cached");
+}
+BENCHMARK(BM_FrameShadow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond) MEASURED;
 
 // A whole stage repaint into its window's backing store (backdrop, vignette, framed
 // camera with its chrome, thirds guide), as on every tick of an animated backdrop.
