@@ -1,14 +1,13 @@
 #include "test_frames.h"
 
+#include "support/image_difference.h"
+
 #include "ui/studio/nine_patch_shadow.h"
 #include "ui/studio/resizable_frame.h"
 
 #include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <algorithm>
-#include <cstdlib>
 
 using namespace vorka;
 
@@ -217,8 +216,7 @@ private slots:
                         QCOMPARE(got, untouched.pixel(x, y));
                     } else if (!outer.contains(centre)) {
                         const QRgb want = expected.pixel(x, y);
-                        const int difference = std::max({std::abs(qRed(got) - qRed(want)),
-                            std::abs(qGreen(got) - qGreen(want)), std::abs(qBlue(got) - qBlue(want))});
+                        const int difference = test::channelDifference(got, want);
                         QVERIFY2(difference <= 2, qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
                         shaded += got != untouched.pixel(x, y);
                     }

@@ -1,3 +1,4 @@
+#include "support/image_difference.h"
 #include "ui/studio/stage_painters.h"
 
 #include <QTest>
@@ -15,18 +16,6 @@ QImage render(const QSize& size, const std::function<void(QPainter&)>& paint)
     QPainter p(&image);
     paint(p);
     return image;
-}
-
-int maxChannelDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return worst;
 }
 
 }  // namespace
@@ -49,8 +38,8 @@ private slots:
         const QImage zero = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), treatment, 0, 1); });
         const QImage one = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), treatment, 1, 1); });
         const QImage later = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), treatment, 0.25, 1); });
-        QCOMPARE(maxChannelDifference(zero, one), 0);
-        QVERIFY(maxChannelDifference(zero, later) > 0);
+        QCOMPARE(test::largestChannelDifference(zero, one), 0);
+        QVERIFY(test::largestChannelDifference(zero, later) > 0);
     }
 
     void cachedLayersMatchThePlainPainters()
@@ -60,17 +49,17 @@ private slots:
         const QImage grid = render(size, [&](QPainter& p) { paintGridBackdrop(p, QSizeF(size), 0.37); });
         const QImage gridCached
             = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), BgTreatment::frameB, 0.37, 1); });
-        QVERIFY2(maxChannelDifference(grid, gridCached) <= 3,
-            qPrintable(QString::number(maxChannelDifference(grid, gridCached))));
+        QVERIFY2(test::largestChannelDifference(grid, gridCached) <= 3,
+            qPrintable(QString::number(test::largestChannelDifference(grid, gridCached))));
         const QImage halo = render(size, [&](QPainter& p) { paintHaloBackdrop(p, QSizeF(size), 0.37); });
         const QImage haloFast
             = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), BgTreatment::frameA, 0.37, 1); });
-        QVERIFY2(maxChannelDifference(halo, haloFast) <= 12,
-            qPrintable(QString::number(maxChannelDifference(halo, haloFast))));
+        QVERIFY2(test::largestChannelDifference(halo, haloFast) <= 12,
+            qPrintable(QString::number(test::largestChannelDifference(halo, haloFast))));
         const QImage light = render(size, [&](QPainter& p) { paintStudioLight(p, QSizeF(size)); });
         const QImage lightCached
             = render(size, [&](QPainter& p) { painter.paint(p, QSizeF(size), BgTreatment::studio, 0, 1); });
-        QVERIFY(maxChannelDifference(light, lightCached) <= 1);
+        QVERIFY(test::largestChannelDifference(light, lightCached) <= 1);
     }
 
     void haloSweepsClockwiseFromThreeOClock_data()

@@ -1,3 +1,4 @@
+#include "support/image_difference.h"
 #include "ui/theme.h"
 #include "ui/theme/rounded_outline.h"
 
@@ -7,9 +8,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
-
-#include <algorithm>
-#include <cstdlib>
 
 using namespace vorka;
 
@@ -26,19 +24,6 @@ QImage outlineBackdrop(QSize size, qreal dpr)
     gradient.setColorAt(1, QColor(200, 120, 30));
     p.fillRect(QRect(QPoint(0, 0), size), gradient);
     return image;
-}
-
-int largestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return largest;
 }
 
 }  // namespace
@@ -146,7 +131,7 @@ private slots:
                 outline.paint(p, {rect, radius, colour, width}, dpr);
             }
             QVERIFY(direct != outlineBackdrop(size, dpr));
-            QVERIFY2(largestChannelDifference(direct, cached) <= 2, qPrintable(QTest::currentDataTag()));
+            QVERIFY2(test::largestChannelDifference(direct, cached) <= 2, qPrintable(QTest::currentDataTag()));
         }
     }
 };
