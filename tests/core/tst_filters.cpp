@@ -48,6 +48,21 @@ QString mismatch(quint32 source, quint32 actual, const ColorPass& pass)
         .arg(actual, 8, 16, QChar('0'));
 }
 
+// The pass at one kernel level over every source pixel, each checked against the reference:
+// the first pixel that is wrong, or an empty string. actual receives the kernel's pixels.
+QString firstMismatch(
+    KernelLevel level, const std::vector<quint32>& source, const ColorPass& pass, std::vector<quint32>& actual)
+{
+    actual.assign(source.size(), 0);
+    applyColorPassAt(level, source.data(), actual.data(), qsizetype(source.size()), pass);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const QString failure = mismatch(source[i], actual[i], pass);
+        if (!failure.isEmpty())
+            return QStringLiteral("pixel %1: %2").arg(i).arg(failure);
+    }
+    return {};
+}
+
 }  // namespace
 
 class TestFilters : public QObject {
@@ -239,13 +254,9 @@ private slots:
             pass.key = buildChromaMatrix(double(random() % 360), (random() % 101) / 100.0);
         pass.sourceAlpha = straight ? SourceAlpha::straight : SourceAlpha::opaque;
 
-        std::vector<quint32> actual(source.size());
-        applyColorPassAt(KernelLevel(level), source.data(), actual.data(), qsizetype(source.size()), pass);
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            const QString failure = mismatch(source[i], actual[i], pass);
-            if (!failure.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("pixel %1: %2").arg(i).arg(failure)));
-        }
+        std::vector<quint32> actual;
+        const QString failure = firstMismatch(KernelLevel(level), source, pass, actual);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         // In place gives the same.
         std::vector<quint32> inPlace = source;
         applyColorPassAt(KernelLevel(level), inPlace.data(), inPlace.data(), qsizetype(inPlace.size()), pass);
@@ -288,13 +299,9 @@ private slots:
         pass.filter = filter;
         if (keyed)
             pass.key = buildChromaMatrix(200, 1);
-        std::vector<quint32> actual(source.size());
-        applyColorPassAt(KernelLevel(level), source.data(), actual.data(), qsizetype(source.size()), pass);
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            const QString failure = mismatch(source[i], actual[i], pass);
-            if (!failure.isEmpty())
-                QFAIL(qPrintable(QStringLiteral("pixel %1: %2").arg(i).arg(failure)));
-        }
+        std::vector<quint32> actual;
+        const QString failure = firstMismatch(KernelLevel(level), source, pass, actual);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void fastKernelGivesEveryPixelTheSameResultWhereverItLies()
