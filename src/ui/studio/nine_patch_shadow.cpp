@@ -70,7 +70,8 @@ void NinePatchShadow::renderAround(const QRectF& box, qreal dpr)
     aroundOrigin_ = bounds.topLeft();
     // Inside the box only its corners keep shadow once the box is cut out.
     aroundBand_ = int(std::ceil((reach + radius_) * dpr)) + 2;
-    around_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    if (around_.size() != bounds.size())
+        around_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     around_.fill(Qt::transparent);
     QPainter p(&around_);
     p.translate(-aroundOrigin_);

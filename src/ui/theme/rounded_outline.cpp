@@ -35,7 +35,9 @@ void RoundedOutline::render(const Look& look, qreal dpr)
     dpr_ = dpr;
     origin_ = bounds.topLeft();
     band_ = int(std::ceil(look.radius * dpr + 2 * halfPen)) + 2;
-    image_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    // The selection animation changes the look every frame: keep the buffer when it fits.
+    if (image_.size() != bounds.size())
+        image_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::transparent);
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing);
