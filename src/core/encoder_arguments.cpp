@@ -6,6 +6,8 @@ namespace vorka {
 
 namespace {
 
+constexpr int kRecordingFragmentUs = 500000;
+
 bool isNvenc(const QString& encoder)
 {
     return encoder == QLatin1String("h264_nvenc");
@@ -50,7 +52,10 @@ QStringList containerAndOutput(const EncoderJob& job)
         args << job.output;
         return args;
     }
-    return {"-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-y", job.output};
+    // A fragment is cut at every keyframe and at least every half second, so an encoder
+    // killed at any moment leaves a file that plays up to less than a second before.
+    return {"-frag_duration", QString::number(kRecordingFragmentUs), "-movflags",
+        "+frag_keyframe+empty_moov+default_base_moof", "-y", job.output};
 }
 
 }  // namespace

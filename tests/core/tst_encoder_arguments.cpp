@@ -42,7 +42,7 @@ private slots:
             << "audio=Microphone (USB \"Pro\" Audio), 2"
             << words("-c:v h264_nvenc -preset p5 -tune hq -rc vbr -cq 19 -b:v 0 -maxrate 30000k -bufsize 60000k "
                      "-pix_fmt yuv420p -g 120 -c:a aac -b:a 192k -ac 2 "
-                     "-movflags +frag_keyframe+empty_moov+default_base_moof -y")
+                     "-frag_duration 500000 -movflags +frag_keyframe+empty_moov+default_base_moof -y")
             << "C:\\Users\\u\\Documents\\VORKA\\Recordings\\vorka_20250307_090503.mp4";
         QCOMPARE(windowsEncoderArguments(recording(QStringLiteral("Microphone (USB \"Pro\" Audio), 2"))), expected);
     }
@@ -52,7 +52,8 @@ private slots:
         const QStringList expected
             = words("-hide_banner -loglevel warning -f gdigrab -framerate 60 -draw_mouse 1 -i desktop "
                     "-c:v h264_nvenc -preset p5 -tune hq -rc vbr -cq 19 -b:v 0 -maxrate 30000k -bufsize 60000k "
-                    "-pix_fmt yuv420p -g 120 -movflags +frag_keyframe+empty_moov+default_base_moof -y")
+                    "-pix_fmt yuv420p -g 120 -frag_duration 500000 -movflags "
+                    "+frag_keyframe+empty_moov+default_base_moof -y")
             << "C:\\Users\\u\\Documents\\VORKA\\Recordings\\vorka_20250307_090503.mp4";
         QCOMPARE(windowsEncoderArguments(recording(std::nullopt)), expected);
     }
@@ -101,7 +102,7 @@ private slots:
                     "-map 1:v:0 -map 0:a:0 -vf crop=trunc(iw/2)*2:trunc(ih/2)*2 "
                     "-c:v libx264 -preset ultrafast -crf 20 -maxrate 30000k -bufsize 60000k "
                     "-pix_fmt yuv420p -g 120 -c:a aac -b:a 192k -ac 2 -flush_packets 1 "
-                    "-movflags +frag_keyframe+empty_moov+default_base_moof -y "
+                    "-frag_duration 500000 -movflags +frag_keyframe+empty_moov+default_base_moof -y "
                     "/home/u/Documents/VORKA/Recordings/vorka_x.mp4");
         QCOMPARE(linuxEncoderArguments(job, ":1"), expected);
     }
