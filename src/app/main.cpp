@@ -9,24 +9,6 @@
 #include <QIcon>
 #include <QTimer>
 
-namespace {
-
-// Closing the window disposes the host screen, which asks running encoders to stop;
-// the app quits once they have finished their files (at most the 6-second stop protocol).
-void quitWhenEncodersHaveStopped(QApplication& app)
-{
-    auto* poll = new QTimer(&app);
-    QObject::connect(poll, &QTimer::timeout, &app, [&app, poll] {
-        if (vorka::recordersStillStopping() > 0)
-            return;
-        poll->stop();
-        app.quit();
-    });
-    poll->start(50);
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -45,8 +27,10 @@ int main(int argc, char** argv)
     // Prepared and shown from the event loop, so nothing here waits for it.
     QTimer::singleShot(0, window, [&] { windowControl.prepareAndShow(*window, vorka::WindowOptions {}); });
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&app, window] {
+        // Disposing the host screen asks running encoders to stop; the app quits once they
+        // have finished their files (at most the 6-second stop protocol).
         delete window;
-        quitWhenEncodersHaveStopped(app);
+        vorka::whenRecordersHaveStopped(&app, [&app] { app.quit(); });
     });
     return app.exec();
 }

@@ -16,29 +16,6 @@ namespace vorka {
 
 namespace {
 
-// Marks a start as in progress until it leaves, also by an exception; the recorder may
-// be gone by then.
-class BusyScope {
-public:
-    BusyScope(DesktopRecorder* owner, bool& flag)
-        : owner_(owner)
-        , flag_(flag)
-    {
-        flag_ = true;
-    }
-    ~BusyScope()
-    {
-        if (owner_)
-            flag_ = false;
-    }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    QPointer<DesktopRecorder> owner_;
-    bool& flag_;
-};
-
 QString exitMessage(const char* job, int exitCode)
 {
     return QStringLiteral("%1 process exited with code %2").arg(QLatin1String(job)).arg(exitCode);
@@ -61,22 +38,26 @@ DesktopRecorder::DesktopRecorder(std::unique_ptr<CaptureProfile> profile, QObjec
 
 DesktopRecorder::~DesktopRecorder() = default;
 
-bool DesktopRecorder::isRecording() const
+bool DesktopRecorder::holdsEncoder(CaptureJob job) const
 {
-    return recordProcess_ && recordProcess_->isRunning();
+    const JobPhase phase = slot(job).phase;
+    return phase == JobPhase::running || phase == JobPhase::stopping;
 }
 
-bool DesktopRecorder::isLive() const
+void DesktopRecorder::setPhase(CaptureJob job, JobPhase phase)
 {
-    return liveProcess_ && liveProcess_->isRunning();
+    const JobPhase previous = slot(job).phase;
+    if (phase == previous)
+        return;
+    slot(job).phase = phase;
+    emit phaseChanged(job, phase, previous);
 }
 
-void DesktopRecorder::replaceProcess(QPointer<EncoderProcess>& slot, EncoderProcess* process)
+void DesktopRecorder::ensureIdle(CaptureJob job) const
 {
-    // The previous process has ended; whoever awaited its end has been resumed by now.
-    if (slot)
-        slot->deleteLater();
-    slot = process;
+    if (slot(job).phase != JobPhase::idle)
+        throw RecorderError::state(
+            job == CaptureJob::recording ? QStringLiteral("Already recording") : QStringLiteral("Already streaming"));
 }
 
 QString DesktopRecorder::defaultOutputDir()
@@ -92,12 +73,6 @@ QString DesktopRecorder::ensureFolder(const QString& folder)
     if (!QDir().mkpath(folder))
         throw RecorderError::platform(QStringLiteral("Cannot create folder ") + QDir::toNativeSeparators(folder));
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
-}
-
-QStringList DesktopRecorder::jobArguments(EncoderJob job) const
-{
-    job.tlsCaFile = tlsCaFile_;
-    return profile_->encoderArguments(job);
 }
 
 QCoro::Task<QString> DesktopRecorder::videoEncoder()
@@ -134,96 +109,103 @@ QCoro::Task<QString> DesktopRecorder::videoEncoder()
     co_return videoEncoder_.value_or(candidates.first());
 }
 
-QCoro::Task<> DesktopRecorder::launch(EncoderProcess* process, QStringList arguments)
+QCoro::Task<> DesktopRecorder::startJob(EncoderJob spec, QString streamKey)
 {
-    // A process that cannot start is not kept.
+    const CaptureJob job = spec.kind;
+    ensureIdle(job);
+    setPhase(job, JobPhase::starting);
+    QPointer<DesktopRecorder> self(this);
+    QPointer<EncoderProcess> process;
     try {
+        spec.videoEncoder = co_await videoEncoder();
+        if (!self)
+            throw RecorderError::platform(QStringLiteral("Recorder closed"));
+        spec.tlsCaFile = tlsCaFile_;
+        const QStringList arguments = profile_->encoderArguments(spec);
+        slot(job).lastError.reset();
+        process = new EncoderProcess(this);
+        if (job == CaptureJob::live) {
+            connect(process, &EncoderProcess::errorLineFound, this, [this, streamKey](const QString& line) {
+                slot(CaptureJob::live).lastError = maskStreamKey(line, streamKey);
+            });
+        }
         co_await process->start(ffmpegPath_, arguments);
+        if (!self)
+            throw RecorderError::platform(QStringLiteral("Recorder closed"));
     } catch (...) {
-        process->deleteLater();
+        // A process that cannot start is not kept.
+        if (process)
+            process->deleteLater();
+        if (self)
+            setPhase(job, JobPhase::idle);
         throw;
     }
+    // The previous encoder has ended; whoever awaited its end has been resumed by now.
+    if (slot(job).process)
+        slot(job).process->deleteLater();
+    slot(job).process = process;
+    connect(process, &EncoderProcess::ended, this,
+        [this, job, ended = process.data()](int exitCode) { onEncoderEnded(job, ended, exitCode); });
+    if (job == CaptureJob::recording)
+        lastOutputPath_ = spec.output;
+    setPhase(job, JobPhase::running);
+}
+
+QCoro::Task<> DesktopRecorder::stopJob(CaptureJob job)
+{
+    if (!holdsEncoder(job))
+        co_return;
+    setPhase(job, JobPhase::stopping);
+    co_await slot(job).process->stop();
+}
+
+void DesktopRecorder::onEncoderEnded(CaptureJob job, EncoderProcess* process, int exitCode)
+{
+    JobSlot& ended = slot(job);
+    if (job == CaptureJob::live) {
+        if (exitCode != 0 && (!ended.lastError || ended.lastError->isEmpty()))
+            ended.lastError = exitMessage("Live", exitCode);
+    } else if (!process->stopRequested()) {
+        // Stopped by itself (full disk, lost display...); the file written so far stays.
+        ended.lastError = process->lastErrorLine().value_or(exitMessage("Recording", exitCode));
+    }
+    setPhase(job, JobPhase::idle);
 }
 
 QCoro::Task<QString> DesktopRecorder::start(std::optional<QString> audioDevice)
 {
-    if (isRecording() || recordBusy_)
-        throw RecorderError::state(QStringLiteral("Already recording"));
-    BusyScope busy(this, recordBusy_);
-    QPointer<DesktopRecorder> self(this);
-
-    EncoderJob job;
-    job.kind = EncoderJob::Kind::recording;
-    job.audioDevice = std::move(audioDevice);
-    job.videoEncoder = co_await videoEncoder();
-    if (!self)
-        throw RecorderError::platform(QStringLiteral("Recorder closed"));
+    ensureIdle(CaptureJob::recording);
+    EncoderJob spec;
+    spec.kind = CaptureJob::recording;
+    spec.audioDevice = std::move(audioDevice);
     const QString folder = recordingsFolder_.isEmpty() ? defaultOutputDir() : ensureFolder(recordingsFolder_);
-    const QString path = folder + QDir::separator() + recordingFileName(QDateTime::currentDateTime());
-    job.output = path;
-    const QStringList arguments = jobArguments(job);
-
-    auto* process = new EncoderProcess(this);
-    co_await launch(process, arguments);
-    if (!self)
-        throw RecorderError::platform(QStringLiteral("Recorder closed"));
-    replaceProcess(recordProcess_, process);
-    lastOutputPath_ = path;
-    connect(process, &EncoderProcess::ended, this, [this, process](int exitCode) {
-        if (!process->stopRequested())
-            emit recordingEnded(process->lastErrorLine().value_or(exitMessage("Recording", exitCode)));
-    });
+    spec.output = folder + QDir::separator() + recordingFileName(QDateTime::currentDateTime());
+    const QString path = spec.output;
+    co_await startJob(std::move(spec));
     co_return path;
 }
 
 QCoro::Task<> DesktopRecorder::stop()
 {
-    if (!isRecording())
-        co_return;
-    BusyScope busy(this, recordBusy_);
-    co_await recordProcess_->stop();
+    co_await stopJob(CaptureJob::recording);
 }
 
 QCoro::Task<> DesktopRecorder::startLive(std::optional<QString> audioDevice, QString ingestUrl, QString streamKey)
 {
-    if (isLive() || liveBusy_)
-        throw RecorderError::state(QStringLiteral("Already streaming"));
+    ensureIdle(CaptureJob::live);
     const QString publishUrl = buildPublishUrl(ingestUrl, streamKey);
     if (publishUrl.isEmpty())
         throw RecorderError::argument(QStringLiteral("Invalid RTMP URL / Stream Key"));
-    BusyScope busy(this, liveBusy_);
-    QPointer<DesktopRecorder> self(this);
-
-    EncoderJob job;
-    job.kind = EncoderJob::Kind::live;
-    job.audioDevice = std::move(audioDevice);
-    job.output = publishUrl;
-    job.videoEncoder = co_await videoEncoder();
-    if (!self)
-        throw RecorderError::platform(QStringLiteral("Recorder closed"));
-    const QStringList arguments = jobArguments(job);
-
-    lastLiveError_.reset();
-    auto* process = new EncoderProcess(this);
-    connect(process, &EncoderProcess::errorLineFound, this,
-        [this, streamKey](const QString& line) { lastLiveError_ = maskStreamKey(line, streamKey); });
-    co_await launch(process, arguments);
-    if (!self)
-        throw RecorderError::platform(QStringLiteral("Recorder closed"));
-    replaceProcess(liveProcess_, process);
-    connect(process, &EncoderProcess::ended, this, [this](int exitCode) {
-        if (exitCode != 0 && (!lastLiveError_ || lastLiveError_->isEmpty()))
-            lastLiveError_ = exitMessage("Live", exitCode);
-        emit liveEnded();
-    });
+    EncoderJob spec;
+    spec.kind = CaptureJob::live;
+    spec.audioDevice = std::move(audioDevice);
+    spec.output = publishUrl;
+    co_await startJob(std::move(spec), std::move(streamKey));
 }
 
 QCoro::Task<> DesktopRecorder::stopLive()
 {
-    if (!isLive())
-        co_return;
-    BusyScope busy(this, liveBusy_);
-    co_await liveProcess_->stop();
+    co_await stopJob(CaptureJob::live);
 }
 
 QCoro::Task<QStringList> DesktopRecorder::listAudioDevices()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/capture_profile.h"
+#include "capture/job_phase.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -41,17 +43,26 @@ public:
     QCoro::Task<> startLive(std::optional<QString> audioDevice, QString ingestUrl, QString streamKey);
     // Ends the live stream, if any. Never fails.
     QCoro::Task<> stopLive();
+    // The graceful stop of either job: stopping, then idle once its encoder has ended
+    // (completes then). Completes at once when the job is idle or still starting.
+    QCoro::Task<> stopJob(CaptureJob job);
     // The names of the audio capture inputs the encoder can use.
     QCoro::Task<QStringList> listAudioDevices();
     // The video encoder in use: the profile's first candidate that works on this machine,
     // found by a short test encode the first time it is needed.
     QCoro::Task<QString> videoEncoder();
 
-    bool isRecording() const;
-    bool isLive() const;
+    // Each job's phase is owned here and announced by phaseChanged; everyone else reads it.
+    JobPhase phase(CaptureJob job) const { return slot(job).phase; }
+    // An encoder is held: from a completed start until it has ended (running or stopping).
+    bool isRecording() const { return holdsEncoder(CaptureJob::recording); }
+    bool isLive() const { return holdsEncoder(CaptureJob::live); }
     const std::optional<QString>& lastOutputPath() const { return lastOutputPath_; }
+    // Why the last recording ended by itself (its encoder's last error line or exit
+    // message); cleared at each start.
+    const std::optional<QString>& lastRecordingError() const { return slot(CaptureJob::recording).lastError; }
     // The live encoder's last error line, or its exit message; cleared at each start.
-    const std::optional<QString>& lastLiveError() const { return lastLiveError_; }
+    const std::optional<QString>& lastLiveError() const { return slot(CaptureJob::live).lastError; }
 
     // <documents>/VORKA/Recordings, created when missing. Throws RecorderError (platform).
     static QString defaultOutputDir();
@@ -59,30 +70,38 @@ public:
     static QString ensureFolder(const QString& folder);
 
 signals:
-    // The recording encoder ended without being asked to; reason is its last error line
-    // or its exit message. The file written so far stays.
-    void recordingEnded(const QString& reason);
-    // The live encoder has ended (asked to or not); lastLiveError() tells why.
-    void liveEnded();
+    // A job moved from `previous` to `phase`. Its end arrives here too: idle after
+    // stopping (asked to), after running (ended by itself; the last error tells why) or
+    // after starting (the start failed and its caller has the error).
+    void phaseChanged(vorka::CaptureJob job, vorka::JobPhase phase, vorka::JobPhase previous);
     void videoEncoderChosen();
 
 private:
-    QStringList jobArguments(EncoderJob job) const;
-    QCoro::Task<> launch(EncoderProcess* process, QStringList arguments);
-    static void replaceProcess(QPointer<EncoderProcess>& slot, EncoderProcess* process);
+    // One job: its phase, its latest encoder (kept after it ends until the next start
+    // replaces it) and why it last ended.
+    struct JobSlot {
+        JobPhase phase = JobPhase::idle;
+        QPointer<EncoderProcess> process;
+        std::optional<QString> lastError;
+    };
+
+    JobSlot& slot(CaptureJob job) { return jobs_[size_t(job)]; }
+    const JobSlot& slot(CaptureJob job) const { return jobs_[size_t(job)]; }
+    bool holdsEncoder(CaptureJob job) const;
+    void setPhase(CaptureJob job, JobPhase phase);
+    // Refuses a start unless the job is idle ("Already recording" / "Already streaming").
+    void ensureIdle(CaptureJob job) const;
+    // Starts the encoder of `spec`: starting, then running once it runs, or idle again
+    // when it cannot start. streamKey is masked out of the live job's error lines.
+    QCoro::Task<> startJob(EncoderJob spec, QString streamKey = {});
+    void onEncoderEnded(CaptureJob job, EncoderProcess* process, int exitCode);
 
     std::unique_ptr<CaptureProfile> profile_;
     QString ffmpegPath_;
     QString tlsCaFile_;
     QString recordingsFolder_;
-    // The latest process of each job, kept after it ends until the next one replaces it.
-    QPointer<EncoderProcess> recordProcess_;
-    QPointer<EncoderProcess> liveProcess_;
-    // A start or stop in progress: no second process may start meanwhile.
-    bool recordBusy_ = false;
-    bool liveBusy_ = false;
+    std::array<JobSlot, 2> jobs_;
     std::optional<QString> lastOutputPath_;
-    std::optional<QString> lastLiveError_;
     std::optional<QString> videoEncoder_;
     bool probing_ = false;
 };

@@ -26,14 +26,14 @@ BroadcastCommands::BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& h
     , host_(host)
     , liveUrl_(defaultIngestUrl(StreamPlatformPreset::twitch))
 {
-    recordTicker_.setInterval(kClockTickMs);
-    liveTicker_.setInterval(kClockTickMs);
-    connect(&recordTicker_, &QTimer::timeout, this, [this] {
-        recordElapsed_ += std::chrono::seconds(1);
-        emit changed();
-    });
-    connect(&liveTicker_, &QTimer::timeout, this, &BroadcastCommands::onLiveTick);
-    connect(&recorder_, &DesktopRecorder::recordingEnded, this, &BroadcastCommands::onRecordingEnded);
+    for (JobClock* jobClock : {&recordClock_, &liveClock_}) {
+        jobClock->ticker.setInterval(kClockTickMs);
+        connect(&jobClock->ticker, &QTimer::timeout, this, [this, jobClock] {
+            jobClock->elapsed += std::chrono::seconds(1);
+            emit changed();
+        });
+    }
+    connect(&recorder_, &DesktopRecorder::phaseChanged, this, &BroadcastCommands::onPhaseChanged);
 }
 
 BroadcastCommands::~BroadcastCommands() = default;
@@ -50,169 +50,156 @@ QString BroadcastCommands::recordingStatus(Language language, bool overlayMode)
         : vorka::t(language, QStringLiteral("Masaustu kaydi..."), QStringLiteral("Recording desktop..."));
 }
 
+JobPhase BroadcastCommands::recordPhase() const
+{
+    return recorder_.phase(CaptureJob::recording);
+}
+
+JobPhase BroadcastCommands::livePhase() const
+{
+    return recorder_.phase(CaptureJob::live);
+}
+
+bool BroadcastCommands::recording() const
+{
+    return recorder_.isRecording();
+}
+
+bool BroadcastCommands::live() const
+{
+    return recorder_.isLive();
+}
+
 void BroadcastCommands::toggleRecord()
 {
-    if (shutDown_ || recordBusy_)
-        return;
-    runToggleRecord();
-}
-
-QCoro::Task<> BroadcastCommands::runToggleRecord()
-{
-    QPointer<BroadcastCommands> self(this);
-    recordBusy_ = true;
-    if (recording_) {
-        co_await recorder_.stop();
-        if (!self)
-            co_return;
-        recordBusy_ = false;
-        recordTicker_.stop();
-        if (shutDown_)
-            co_return;
-        recording_ = false;
-        lastFile_ = recorder_.lastOutputPath();
-        host_.showStatus(t("Kayit durduruldu", "Recording stopped"));
-        emit changed();
-        co_return;
-    }
-
-    std::optional<QString> failure;
-    QString path;
-    try {
-        path = co_await recorder_.start(selectedAudioDevice_);
-    } catch (const std::exception& error) {
-        failure = describe(error);
-    }
-    if (!self)
-        co_return;
-    recordBusy_ = false;
-    if (shutDown_) {
-        // Started after the screen went away: nobody would ever stop it.
-        if (!failure)
-            recorder_.stop();
-        co_return;
-    }
-    if (failure) {
-        host_.showStatus(t("Kayit hatasi", "Recorder error") + QStringLiteral(": ") + *failure);
-        emit changed();
-        co_return;
-    }
-    recordElapsed_ = std::chrono::seconds(0);
-    recordTicker_.start();
-    recording_ = true;
-    lastFile_ = path;
-    host_.showStatus(recordingStatus(host_.language(), host_.overlayMode()));
-    emit changed();
-}
-
-void BroadcastCommands::onRecordingEnded(const QString& reason)
-{
-    if (shutDown_ || !recording_)
-        return;
-    // The encoder stopped on its own (full disk, lost display...): say so instead of
-    // letting the clock run on. The file written so far stays.
-    recordTicker_.stop();
-    recording_ = false;
-    lastFile_ = recorder_.lastOutputPath();
-    host_.showStatus(t("Kayit hatasi", "Recorder error") + QStringLiteral(": ") + reason);
-    emit changed();
+    toggle(CaptureJob::recording);
 }
 
 void BroadcastCommands::toggleLive()
 {
-    if (shutDown_ || liveBusy_)
-        return;
-    runToggleLive();
+    if (!shutDown_ && livePhase() == JobPhase::idle) {
+        const QString url = liveUrl_.trimmed();
+        if (url.isEmpty()) {
+            liveError_ = t("Once RTMP yayin URL gir.", "Enter RTMP ingest URL first");
+            emit changed();
+            return;
+        }
+        if (streamKey_.trimmed().isEmpty() && streamPlatform_ != StreamPlatformPreset::custom) {
+            liveError_ = t("Secilen platform icin yayin anahtari gir.", "Enter stream key for selected platform");
+            emit changed();
+            return;
+        }
+    }
+    toggle(CaptureJob::live);
 }
 
-QCoro::Task<> BroadcastCommands::runToggleLive()
+void BroadcastCommands::toggle(CaptureJob job)
+{
+    if (shutDown_)
+        return;
+    switch (recorder_.phase(job)) {
+    case JobPhase::idle:
+        runStart(job);
+        break;
+    case JobPhase::running:
+        recorder_.stopJob(job);  // the end arrives by phaseChanged
+        break;
+    case JobPhase::starting:
+    case JobPhase::stopping:
+        break;
+    }
+}
+
+QCoro::Task<> BroadcastCommands::startOnRecorder(CaptureJob job)
+{
+    if (job == CaptureJob::recording)
+        co_await recorder_.start(selectedAudioDevice_);
+    else
+        co_await recorder_.startLive(selectedAudioDevice_, liveUrl_.trimmed(), streamKey_.trimmed());
+}
+
+QCoro::Task<> BroadcastCommands::runStart(CaptureJob job)
 {
     QPointer<BroadcastCommands> self(this);
-    if (live_) {
-        liveBusy_ = true;
-        co_await recorder_.stopLive();
-        if (!self)
-            co_return;
-        liveBusy_ = false;
-        stopLiveTicker();
-        if (shutDown_)
-            co_return;
-        live_ = false;
-        host_.showStatus(t("Canli yayin durduruldu", "Live stream stopped"));
-        emit changed();
-        co_return;
-    }
-
-    const QString url = liveUrl_.trimmed();
-    const QString key = streamKey_.trimmed();
-    if (url.isEmpty()) {
-        liveError_ = t("Once RTMP yayin URL gir.", "Enter RTMP ingest URL first");
-        emit changed();
-        co_return;
-    }
-    if (key.isEmpty() && streamPlatform_ != StreamPlatformPreset::custom) {
-        liveError_ = t("Secilen platform icin yayin anahtari gir.", "Enter stream key for selected platform");
-        emit changed();
-        co_return;
-    }
-
-    liveBusy_ = true;
     std::optional<QString> failure;
     try {
-        co_await recorder_.startLive(selectedAudioDevice_, url, key);
+        co_await startOnRecorder(job);
     } catch (const std::exception& error) {
         failure = describe(error);
     }
     if (!self)
         co_return;
-    liveBusy_ = false;
     if (shutDown_) {
+        // Started after the screen went away: nobody would ever stop it.
         if (!failure)
-            recorder_.stopLive();
+            recorder_.stopJob(job);
         co_return;
     }
-    if (failure) {
-        live_ = false;
+    // Success was announced by the running phase.
+    if (failure)
+        reportStartFailure(job, *failure);
+}
+
+QString BroadcastCommands::recorderErrorStatus(const QString& reason) const
+{
+    return t("Kayit hatasi", "Recorder error") + QStringLiteral(": ") + reason;
+}
+
+void BroadcastCommands::reportStartFailure(CaptureJob job, const QString& failure)
+{
+    if (job == CaptureJob::recording) {
+        host_.showStatus(recorderErrorStatus(failure));
+    } else {
         // The failure itself, never a previous stream's error line.
         liveError_ = failure;
         host_.showStatus(t("Canli yayin baslatilamadi", "Live stream failed"));
-        emit changed();
-        co_return;
     }
-    startLiveTicker();
-    live_ = true;
-    liveError_.reset();
-    host_.showStatus(t("Canli yayin basladi", "Live streaming started"));
     emit changed();
 }
 
-void BroadcastCommands::startLiveTicker()
+void BroadcastCommands::onPhaseChanged(CaptureJob job, JobPhase phase, JobPhase previous)
 {
-    liveTicker_.stop();
-    liveElapsed_ = std::chrono::seconds(0);
-    liveTicker_.start();
-}
-
-void BroadcastCommands::stopLiveTicker()
-{
-    liveTicker_.stop();
-}
-
-void BroadcastCommands::onLiveTick()
-{
-    if (shutDown_ || liveBusy_)
+    if (shutDown_)
         return;
-    if (!recorder_.isLive()) {
-        stopLiveTicker();
-        live_ = false;
-        if (recorder_.lastLiveError())
-            liveError_ = recorder_.lastLiveError();
-        host_.showStatus(t("Canli yayin sona erdi", "Live stream ended"));
-        emit changed();
+    if (phase == JobPhase::running) {
+        onStarted(job);
+    } else if (phase == JobPhase::idle) {
+        clock(job).ticker.stop();
+        if (previous == JobPhase::starting)
+            return;  // a failed start: its command reports it, with one change
+        onEnded(job, previous == JobPhase::stopping);
+    }
+    emit changed();
+}
+
+void BroadcastCommands::onStarted(CaptureJob job)
+{
+    JobClock& jobClock = clock(job);
+    jobClock.elapsed = std::chrono::seconds(0);
+    jobClock.ticker.start();
+    if (job == CaptureJob::recording) {
+        lastFile_ = recorder_.lastOutputPath();
+        host_.showStatus(recordingStatus(host_.language(), host_.overlayMode()));
+    } else {
+        liveError_.reset();
+        host_.showStatus(t("Canli yayin basladi", "Live streaming started"));
+    }
+}
+
+void BroadcastCommands::onEnded(CaptureJob job, bool asked)
+{
+    if (job == CaptureJob::recording) {
+        lastFile_ = recorder_.lastOutputPath();
+        // An encoder that stopped by itself (full disk, lost display...) is reported rather
+        // than letting the clock run on; the file written so far stays.
+        host_.showStatus(asked ? t("Kayit durduruldu", "Recording stopped")
+                               : recorderErrorStatus(recorder_.lastRecordingError().value_or(QString())));
         return;
     }
-    liveElapsed_ += std::chrono::seconds(1);
-    emit changed();
+    if (!asked && recorder_.lastLiveError())
+        liveError_ = recorder_.lastLiveError();
+    host_.showStatus(
+        asked ? t("Canli yayin durduruldu", "Live stream stopped") : t("Canli yayin sona erdi", "Live stream ended"));
 }
 
 void BroadcastCommands::setStreamPlatform(StreamPlatformPreset preset)
@@ -278,10 +265,10 @@ void BroadcastCommands::shutdown()
     if (shutDown_)
         return;
     shutDown_ = true;
-    recordTicker_.stop();
-    liveTicker_.stop();
-    recorder_.stop();
-    recorder_.stopLive();
+    for (CaptureJob job : {CaptureJob::recording, CaptureJob::live}) {
+        clock(job).ticker.stop();
+        recorder_.stopJob(job);
+    }
 }
 
 }  // namespace vorka

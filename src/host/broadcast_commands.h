@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/job_phase.h"
 #include "core/language.h"
 #include "core/stream_platform.h"
 
@@ -22,25 +23,31 @@ public:
     virtual ~BroadcastHost() = default;
     virtual Language language() const = 0;
     virtual bool overlayMode() const = 0;
-    // Replaces the status line.
+    // Replaces the status line without announcing it: the commands emit changed() once
+    // for everything an event changed.
     virtual void showStatus(const QString& status) = 0;
 };
 
 // The record and live commands of the host screen: start and stop the recording and the
-// live stream on the recorder, run their one-second clocks, notice a job that ended by
-// itself, and report every outcome in the status line or the live card's message. Holds
-// the recording, live and audio-input values the cards show. UI thread only.
+// live stream on the recorder, run their one-second clocks, and report every outcome in
+// the status line or the live card's message. The jobs' phases belong to the recorder and
+// are only read here; their ends arrive by its phaseChanged signal. Holds the clocks and
+// the live and audio-input values the cards show. UI thread only.
 class BroadcastCommands : public QObject {
     Q_OBJECT
 public:
     BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& host, QObject* parent = nullptr);
     ~BroadcastCommands() override;
 
-    bool recording() const { return recording_; }
-    std::chrono::seconds recordElapsed() const { return recordElapsed_; }
+    // The recorder's phase of each job; a press is taken only when idle or running.
+    JobPhase recordPhase() const;
+    JobPhase livePhase() const;
+    // The job holds an encoder (running, or stopping while it finishes).
+    bool recording() const;
+    bool live() const;
+    std::chrono::seconds recordElapsed() const { return recordClock_.elapsed; }
     const std::optional<QString>& lastFile() const { return lastFile_; }
-    bool live() const { return live_; }
-    std::chrono::seconds liveElapsed() const { return liveElapsed_; }
+    std::chrono::seconds liveElapsed() const { return liveClock_.elapsed; }
     // The live card's message line: a hint, an error, or none.
     const std::optional<QString>& liveError() const { return liveError_; }
     StreamPlatformPreset streamPlatform() const { return streamPlatform_; }
@@ -54,7 +61,8 @@ public:
     static QString recordingStatus(Language language, bool overlayMode);
 
 public slots:
-    // Start or stop; a press while the previous start or stop is still running is ignored.
+    // Start when idle, stop when running; a press while starting or stopping is ignored
+    // (the controls show those phases disabled).
     void toggleRecord();
     void toggleLive();
     void setStreamPlatform(vorka::StreamPlatformPreset preset);
@@ -71,33 +79,35 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> runToggleRecord();
-    QCoro::Task<> runToggleLive();
+    // The one-second clock of a job, restarted at each start and kept after its end.
+    struct JobClock {
+        QTimer ticker;
+        std::chrono::seconds elapsed {0};
+    };
+
+    void toggle(CaptureJob job);
+    QCoro::Task<> runStart(CaptureJob job);
+    QCoro::Task<> startOnRecorder(CaptureJob job);
+    void reportStartFailure(CaptureJob job, const QString& failure);
+    QString recorderErrorStatus(const QString& reason) const;
+    void onPhaseChanged(CaptureJob job, JobPhase phase, JobPhase previous);
+    void onStarted(CaptureJob job);
+    void onEnded(CaptureJob job, bool asked);
+    JobClock& clock(CaptureJob job) { return job == CaptureJob::recording ? recordClock_ : liveClock_; }
     QCoro::Task<> runAudioDiscovery();
-    void onRecordingEnded(const QString& reason);
-    void onLiveTick();
-    void startLiveTicker();
-    void stopLiveTicker();
     QString t(const char* tr, const char* en) const;
 
     DesktopRecorder& recorder_;
     BroadcastHost& host_;
-    bool recording_ = false;
-    std::chrono::seconds recordElapsed_ {0};
-    QTimer recordTicker_;
+    JobClock recordClock_;
+    JobClock liveClock_;
     std::optional<QString> lastFile_;
     QStringList audioDevices_;
     std::optional<QString> selectedAudioDevice_;
-    bool live_ = false;
-    std::chrono::seconds liveElapsed_ {0};
-    QTimer liveTicker_;
     std::optional<QString> liveError_;
     StreamPlatformPreset streamPlatform_ = StreamPlatformPreset::twitch;
     QString liveUrl_;
     QString streamKey_;
-    // A start or stop is in progress (its command is ignored until it completes).
-    bool recordBusy_ = false;
-    bool liveBusy_ = false;
     bool shutDown_ = false;
 };
 

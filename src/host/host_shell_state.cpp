@@ -97,7 +97,8 @@ void HostShellState::setStatus(const QString& status)
 
 void HostShellState::showStatus(const QString& status)
 {
-    setStatus(status);
+    // The commands' own changed() follows and is forwarded as ours.
+    status_ = status;
 }
 
 void HostShellState::setLanguage(Language language)

@@ -18,8 +18,9 @@ using namespace vorka;
 
 namespace {
 
-const char* const kFakeVariables[] = {"LOG", "STDERR", "STDERR_FILE", "STDOUT_FILE", "EXIT_AFTER_MS", "EXIT_CODE",
-    "IGNORE_Q", "BROKEN_ENCODERS", "LIVE_STDERR", "LIVE_STDERR_FILE", "LIVE_EXIT_AFTER_MS", "LIVE_EXIT_CODE"};
+const char* const kFakeVariables[]
+    = {"LOG", "STDERR", "STDERR_FILE", "STDOUT_FILE", "EXIT_AFTER_MS", "EXIT_CODE", "IGNORE_Q", "BROKEN_ENCODERS",
+        "LIVE_STDERR", "LIVE_STDERR_FILE", "LIVE_EXIT_AFTER_MS", "LIVE_EXIT_CODE", "QUIT_DELAY_MS"};
 
 void setFake(const char* name, const QByteArray& value)
 {
@@ -65,6 +66,17 @@ template <typename T> T finish(QCoro::Task<T> task)
         qFatal("operation failed: %s", qPrintable(outcome.failure));
     if constexpr (!std::is_void_v<T>)
         return *outcome.value;
+}
+
+// The phases a spy on phaseChanged has seen for one job, in order.
+QList<JobPhase> phasesOf(const QSignalSpy& spy, CaptureJob job)
+{
+    QList<JobPhase> phases;
+    for (const QList<QVariant>& arguments : spy) {
+        if (arguments.at(0).value<CaptureJob>() == job)
+            phases << arguments.at(1).value<JobPhase>();
+    }
+    return phases;
 }
 
 }  // namespace
@@ -152,6 +164,36 @@ private slots:
         finish(recorder->stop());  // nothing held: returns at once
     }
 
+    // Each job's phase is announced once per change, the passing phases included: a stop
+    // stays "stopping" while the encoder finishes its file, and a failed start goes back.
+    void announcesEveryPhase()
+    {
+        setFake("QUIT_DELAY_MS", "600");
+        auto recorder = makeRecorder();
+        QSignalSpy phases(recorder.get(), &DesktopRecorder::phaseChanged);
+        auto starting = recorder->start(std::nullopt);
+        QCOMPARE(recorder->phase(CaptureJob::recording), JobPhase::starting);
+        QVERIFY(!recorder->isRecording());
+        finish(std::move(starting));
+        QCOMPARE(recorder->phase(CaptureJob::recording), JobPhase::running);
+
+        auto stopping = recorder->stop();
+        QCOMPARE(recorder->phase(CaptureJob::recording), JobPhase::stopping);
+        QVERIFY(recorder->isRecording());  // still finishing the file
+        QCOMPARE(failureOf(recorder->start(std::nullopt)), QStringLiteral("Bad state: Already recording"));
+        finish(std::move(stopping));
+        QCOMPARE(recorder->phase(CaptureJob::recording), JobPhase::idle);
+        QCOMPARE(phasesOf(phases, CaptureJob::recording),
+            (QList<JobPhase> {JobPhase::starting, JobPhase::running, JobPhase::stopping, JobPhase::idle}));
+        QVERIFY(phasesOf(phases, CaptureJob::live).isEmpty());
+        QVERIFY(!recorder->lastRecordingError());  // asked to stop: no error
+
+        phases.clear();
+        recorder->setFfmpegPath(dir_.filePath("no-such-encoder"));
+        QVERIFY(!failureOf(recorder->startLive(std::nullopt, "rtmp://h/app", "k")).isEmpty());
+        QCOMPARE(phasesOf(phases, CaptureJob::live), (QList<JobPhase> {JobPhase::starting, JobPhase::idle}));
+    }
+
     void secondStartWhileStartingIsRefused()
     {
         auto recorder = makeRecorder();
@@ -206,10 +248,13 @@ private slots:
         setFake("EXIT_AFTER_MS", "300");
         setFake("EXIT_CODE", "1");
         auto recorder = makeRecorder();
-        QSignalSpy ended(recorder.get(), &DesktopRecorder::recordingEnded);
+        QSignalSpy phases(recorder.get(), &DesktopRecorder::phaseChanged);
         const QString path = finish(recorder->start(std::nullopt));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
-        QCOMPARE(ended.at(0).at(0).toString(), reason);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->phase(CaptureJob::recording), JobPhase::idle, 10000);
+        // Running straight to idle: ended by itself, not asked to.
+        QCOMPARE(phasesOf(phases, CaptureJob::recording),
+            (QList<JobPhase> {JobPhase::starting, JobPhase::running, JobPhase::idle}));
+        QCOMPARE(recorder->lastRecordingError(), std::optional<QString>(reason));
         QVERIFY(!recorder->isRecording());
         QCOMPARE(recorder->lastOutputPath(), std::optional<QString>(path));
         finish(recorder->start(std::nullopt));  // a new start is allowed
@@ -277,9 +322,8 @@ private slots:
         setFake("LIVE_EXIT_AFTER_MS", "100");
         setFake("LIVE_EXIT_CODE", "1");
         auto recorder = makeRecorder();
-        QSignalSpy ended(recorder.get(), &DesktopRecorder::liveEnded);
         finish(recorder->startLive(std::nullopt, "rtmp://h/app", ""));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->phase(CaptureJob::live), JobPhase::idle, 10000);
         QCOMPARE(failureOf(recorder->startLive(std::nullopt, "RTMP://h/app", "k")),
             QStringLiteral("Invalid argument(s): Invalid RTMP URL / Stream Key"));
         QCOMPARE(failureOf(recorder->startLive(std::nullopt, "   ", "k")),
@@ -322,9 +366,8 @@ private slots:
         setFake("EXIT_AFTER_MS", "200");
         setFake("EXIT_CODE", exitCode);
         auto recorder = makeRecorder();
-        QSignalSpy ended(recorder.get(), &DesktopRecorder::liveEnded);
         finish(recorder->startLive(std::nullopt, "rtmp://127.0.0.1:1/live", "key"));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->phase(CaptureJob::live), JobPhase::idle, 10000);
         QVERIFY(!recorder->isLive());
         QCOMPARE(recorder->lastLiveError().value_or(QString()), reason);
     }
@@ -335,9 +378,8 @@ private slots:
         setFake("EXIT_AFTER_MS", "100");
         setFake("EXIT_CODE", "1");
         auto recorder = makeRecorder();
-        QSignalSpy ended(recorder.get(), &DesktopRecorder::liveEnded);
         finish(recorder->startLive(std::nullopt, "rtmp://h/app", "sk_live_0123456789"));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->phase(CaptureJob::live), JobPhase::idle, 10000);
         QCOMPARE(recorder->lastLiveError(),
             std::optional<QString>("Error writing trailer of rtmp://h/app/****: Broken pipe"));
     }

@@ -1,12 +1,17 @@
 #include "capture/recorder.h"
 #include "core/settings.h"
 #include "host/broadcast_commands.h"
+#include "host/host_shell_state.h"
+#include "host/recorder_retirement.h"
 #include "support/fake_broadcast_host.h"
 #include "support/test_paths.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,8 +24,9 @@ namespace {
 
 using FakeHost = vorka::test::FakeBroadcastHost;
 
-const char* const kFakeVariables[] = {"LOG", "STDERR", "STDERR_FILE", "STDOUT_FILE", "EXIT_AFTER_MS", "EXIT_CODE",
-    "IGNORE_Q", "BROKEN_ENCODERS", "LIVE_STDERR", "LIVE_STDERR_FILE", "LIVE_EXIT_AFTER_MS", "LIVE_EXIT_CODE"};
+const char* const kFakeVariables[]
+    = {"LOG", "STDERR", "STDERR_FILE", "STDOUT_FILE", "EXIT_AFTER_MS", "EXIT_CODE", "IGNORE_Q", "BROKEN_ENCODERS",
+        "LIVE_STDERR", "LIVE_STDERR_FILE", "LIVE_EXIT_AFTER_MS", "LIVE_EXIT_CODE", "QUIT_DELAY_MS"};
 
 void setFake(const char* name, const QByteArray& value)
 {
@@ -57,6 +63,14 @@ private:
 
     QString lastStatus() const { return host_->statuses.value(host_->statuses.size() - 1); }
 
+    std::unique_ptr<DesktopRecorder> makeRecorder() const
+    {
+        auto recorder = std::make_unique<DesktopRecorder>();
+        recorder->setFfmpegPath(test::builtProgram("vorka-fake-encoder"));
+        recorder->setRecordingsFolder(dir_.filePath("Recordings"));
+        return recorder;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -72,9 +86,7 @@ private slots:
         QFile::remove(logPath_);
         setFake("LOG", logPath_.toLocal8Bit());
         qputenv("DISPLAY", ":424");
-        recorder_ = std::make_unique<DesktopRecorder>();
-        recorder_->setFfmpegPath(test::builtProgram("vorka-fake-encoder"));
-        recorder_->setRecordingsFolder(dir_.filePath("Recordings"));
+        recorder_ = makeRecorder();
         host_ = std::make_unique<FakeHost>();
         commands_ = std::make_unique<BroadcastCommands>(*recorder_, *host_);
     }
@@ -153,6 +165,115 @@ private slots:
         commands_->toggleRecord();
         QTRY_VERIFY(commands_->recording());
         QTRY_COMPARE(jobRuns().size(), 2);
+    }
+
+    // While the encoder finishes its file the job is "stopping": presses wait for the end
+    // rather than starting a second encoder or stopping twice.
+    void pressesWhileStoppingAreIgnored()
+    {
+        setFake("QUIT_DELAY_MS", "1500");
+        commands_->toggleRecord();
+        QTRY_COMPARE(commands_->recordPhase(), JobPhase::running);
+        commands_->toggleRecord();
+        QCOMPARE(commands_->recordPhase(), JobPhase::stopping);
+        QVERIFY(commands_->recording());
+        commands_->toggleRecord();
+        commands_->toggleRecord();
+        QCOMPARE(commands_->recordPhase(), JobPhase::stopping);
+        QTRY_COMPARE_WITH_TIMEOUT(commands_->recordPhase(), JobPhase::idle, 10000);
+        QCOMPARE(lastStatus(), QStringLiteral("Kayit durduruldu"));
+        QCOMPARE(jobRuns().size(), 1);
+    }
+
+    // The end of either job is taken from the recorder's phase signal itself, not found
+    // later by a clock: by the time anyone else hears of it the commands have reported it.
+    void jobEndsArriveBySignal_data()
+    {
+        QTest::addColumn<bool>("liveJob");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("recording") << false << "Kayit hatasi: Recording process exited with code 3";
+        QTest::newRow("live") << true << "Canli yayin sona erdi";
+    }
+    void jobEndsArriveBySignal()
+    {
+        QFETCH(bool, liveJob);
+        QFETCH(QString, status);
+        setFake("EXIT_AFTER_MS", "300");
+        setFake("EXIT_CODE", "3");
+        const CaptureJob job = liveJob ? CaptureJob::live : CaptureJob::recording;
+        std::optional<QString> statusAtEnd;
+        std::optional<bool> runningAtEnd;
+        connect(recorder_.get(), &DesktopRecorder::phaseChanged, this, [&](CaptureJob changed, JobPhase phase) {
+            if (changed == job && phase == JobPhase::idle) {
+                statusAtEnd = lastStatus();
+                runningAtEnd = liveJob ? commands_->live() : commands_->recording();
+            }
+        });
+        commands_->setStreamKey("k");
+        liveJob ? commands_->toggleLive() : commands_->toggleRecord();
+        QTRY_VERIFY_WITH_TIMEOUT(statusAtEnd.has_value(), 10000);
+        QCOMPARE(*statusAtEnd, status);
+        QCOMPARE(runningAtEnd, std::optional<bool>(false));
+        if (liveJob)
+            QCOMPARE(commands_->liveError(), std::optional<QString>("Live process exited with code 3"));
+    }
+
+    // The host screen hears of every change once: a press does not announce the status
+    // and the phase separately, and no announcement repeats the one before.
+    void eachChangeIsAnnouncedOnce()
+    {
+        setFake("QUIT_DELAY_MS", "300");
+        HostShellState::Options options;
+        options.recorderFactory = [this] { return makeRecorder(); };
+        HostShellState state(Language::tr, options);
+        using Seen = std::tuple<QString, JobPhase, qint64>;
+        QList<Seen> seen;
+        connect(&state, &HostShellState::changed, this, [&] {
+            seen << Seen {state.status(), state.broadcast().recordPhase(), state.broadcast().recordElapsed().count()};
+        });
+        state.broadcast().toggleRecord();
+        QTRY_COMPARE(state.broadcast().recordPhase(), JobPhase::running);
+        state.broadcast().toggleRecord();
+        QTRY_COMPARE_WITH_TIMEOUT(state.broadcast().recordPhase(), JobPhase::idle, 10000);
+
+        QList<JobPhase> phases;
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            QVERIFY2(i == 0 || seen[i] != seen[i - 1], qPrintable(QStringLiteral("repeated at %1").arg(i)));
+            if (phases.isEmpty() || phases.last() != std::get<1>(seen[i]))
+                phases << std::get<1>(seen[i]);
+        }
+        QCOMPARE(phases, (QList<JobPhase> {JobPhase::starting, JobPhase::running, JobPhase::stopping, JobPhase::idle}));
+        const auto firstRunning
+            = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return std::get<1>(s) == JobPhase::running; });
+        QCOMPARE(std::get<0>(*firstRunning), QStringLiteral("Masaustu kaydi..."));
+        QCOMPARE(std::get<0>(seen.last()), QStringLiteral("Kayit durduruldu"));
+    }
+
+    // A retired recorder lives until its encoder has finished the file, and whoever waits
+    // for that (the app's quit) hears it by signal.
+    void retiredRecorderLivesUntilItsFileIsDone()
+    {
+        bool noneLeft = false;
+        whenRecordersHaveStopped(this, [&] { noneLeft = true; });
+        QVERIFY(noneLeft);  // nothing retired: at once
+
+        setFake("QUIT_DELAY_MS", "1000");
+        auto recorder = makeRecorder();
+        QCoro::waitFor(recorder->start(std::nullopt));
+        QPointer<DesktopRecorder> retired = recorder.get();
+        retireRecorder(std::move(recorder));
+        QCOMPARE(recordersStillStopping(), 1);
+        QCOMPARE(retired->phase(CaptureJob::recording), JobPhase::stopping);
+        noneLeft = false;
+        whenRecordersHaveStopped(this, [&] {
+            noneLeft = true;
+            QCOMPARE(retired->phase(CaptureJob::recording), JobPhase::idle);
+        });
+        QTest::qWait(300);
+        QVERIFY(!noneLeft);
+        QTRY_VERIFY_WITH_TIMEOUT(noneLeft, 5000);
+        QCOMPARE(recordersStillStopping(), 0);
+        QTRY_VERIFY(!retired);
     }
 
     void liveHintsNeedUrlAndKey()

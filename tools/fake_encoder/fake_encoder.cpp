@@ -7,6 +7,7 @@
 //   EXIT_AFTER_MS end by itself after this long, with EXIT_CODE
 //   EXIT_CODE     exit code when ending by itself or on "q" (default 0)
 //   IGNORE_Q      "1": never react to "q" (must be killed)
+//   QUIT_DELAY_MS on "q", take this long to finish the file before exiting
 //   BROKEN_ENCODERS  comma list of video encoders whose test encode fails
 // A device listing (-list_devices / -sources) prints its files and ends at once.
 #include <QByteArray>
@@ -101,9 +102,11 @@ int main(int argc, char** argv)
     }
 
     const bool ignoreQ = setting("IGNORE_Q") == "1";
+    const int quitDelayMs = setting("QUIT_DELAY_MS").toInt();
     char c = 0;
     while (std::cin.get(c)) {
         if (c == 'q' && !ignoreQ) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(quitDelayMs));
             finish(exitCode);
         }
     }
