@@ -77,13 +77,15 @@ QString DesktopRecorder::ensureFolder(const QString& folder)
 
 QCoro::Task<QString> DesktopRecorder::videoEncoder()
 {
+    // Results go out as copies: QCoro moves from a co_returned lvalue, which would empty
+    // the cached name for the next job.
     if (videoEncoder_)
-        co_return *videoEncoder_;
+        co_return QString(*videoEncoder_);
     const QStringList candidates = profile_->videoEncoderCandidates();
     QPointer<DesktopRecorder> self(this);
     if (probing_) {
         co_await qCoro(this, &DesktopRecorder::videoEncoderChosen);
-        co_return self&& videoEncoder_ ? *videoEncoder_ : candidates.first();
+        co_return QString(self && videoEncoder_ ? *videoEncoder_ : candidates.first());
     }
     probing_ = true;
     std::optional<QString> chosen;

@@ -209,11 +209,11 @@ private slots:
     {
         setFake("BROKEN_ENCODERS", "h264_nvenc");
         auto recorder = makeRecorder();
-        finish(recorder->start(std::nullopt));
-        finish(recorder->stop());
-        finish(recorder->start(std::nullopt));
-        finish(recorder->stop());
-        QTRY_COMPARE(runs().size(), 2);
+        for (int job = 0; job < 3; ++job) {  // the chosen encoder serves every later job
+            finish(recorder->start(std::nullopt));
+            finish(recorder->stop());
+        }
+        QTRY_COMPARE(runs().size(), 3);
         const QList<QStringList> recordings = runs();
         for (const QStringList& args : recordings)
             QCOMPARE(args.at(args.indexOf("-c:v") + 1), QStringLiteral("libx264"));
