@@ -30,6 +30,12 @@ EncoderProcess::EncoderProcess(QObject* parent)
     connect(&process_, &QProcess::finished, this, &EncoderProcess::onFinished);
 }
 
+EncoderProcess::~EncoderProcess()
+{
+    // QProcess reports the kill from its own destructor, after our members are gone.
+    disconnect(&process_, nullptr, this, nullptr);
+}
+
 QCoro::Task<> EncoderProcess::start(const QString& program, const QStringList& arguments)
 {
     QPointer<EncoderProcess> self(this);

@@ -23,6 +23,8 @@ public:
     static constexpr int kStopGraceMs = 6000;
 
     explicit EncoderProcess(QObject* parent = nullptr);
+    // A process still running is killed by QProcess; its end is no longer reported.
+    ~EncoderProcess() override;
 
     // Completes once the process runs; throws RecorderError (platform) when it cannot start.
     QCoro::Task<> start(const QString& program, const QStringList& arguments);
