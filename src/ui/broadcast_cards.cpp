@@ -12,15 +12,16 @@
 #include "ui/widgets/glow_layer.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
 
 namespace vorka {
 
@@ -37,24 +38,20 @@ constexpr QRgb kRecordTo = 0xFFC31A4C;
 constexpr QRgb kIdleFrom = palette::blue;
 constexpr QRgb kIdleTo = palette::violet;
 
-// Fields and pickers on the dark cards; set once per card.
-QString fieldStyle()
+// Applies the theme's style sheet again after a property it matches has changed.
+void repolish(QWidget* widget)
 {
-    return QStringLiteral(R"(
-QComboBox, QLineEdit {
-    background: rgba(255,255,255,0.06); color: white; border: 1px solid rgba(255,255,255,0.14);
-    border-radius: 10px; padding: 7px 10px; font-size: 13px; selection-background-color: #2DA8FF;
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
 }
-QComboBox:focus, QLineEdit:focus { border: 1px solid #58E1FF; }
-QComboBox:disabled { color: rgba(255,255,255,0.38); background: rgba(255,255,255,0.03); }
-QComboBox::drop-down { border: none; width: 28px; }
-QComboBox::down-arrow { image: none; width: 0; height: 0; }
-QComboBox QAbstractItemView {
-    background: #141428; color: white; border: 1px solid rgba(255,255,255,0.133);
-    selection-background-color: rgba(45,168,255,0.24); outline: none; padding: 4px;
-}
-QLineEdit { lineedit-password-character: 8226; }
-)");
+
+// Gives a field on the dark cards the theme's look (the style may have been read already
+// while the field was being built).
+void markCardField(QWidget* field)
+{
+    field->setProperty("cardField", true);
+    repolish(field);
 }
 
 QLabel* caption(QWidget* parent)
@@ -85,6 +82,7 @@ protected:
 QComboBox* makePicker(QWidget* parent)
 {
     auto* combo = new Picker(parent);
+    markCardField(combo);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(8);
     combo->view()->setTextElideMode(Qt::ElideRight);
@@ -95,22 +93,40 @@ QComboBox* makePicker(QWidget* parent)
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// PhaseGate
+
+void PhaseGate::apply(QWidget* button, JobPhase phase)
+{
+    // A press while the encoder starts or finishes its file cannot be taken: say so.
+    const bool pressable = phase == JobPhase::idle || phase == JobPhase::running;
+    if (pressable == button->isEnabled())
+        return;
+    button->setCursor(pressable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!pressable) {
+        hadFocus_ = button->hasFocus();
+        button->setEnabled(false);
+        movedTo_ = QApplication::focusWidget();
+        return;
+    }
+    button->setEnabled(true);
+    if (hadFocus_ && QApplication::focusWidget() == movedTo_)
+        button->setFocus(Qt::OtherFocusReason);
+    hadFocus_ = false;
+}
+
+// ---------------------------------------------------------------------------------------
 // RecordButton
 
 RecordButton::RecordButton(BroadcastCommands* commands, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , commands_(commands)
+    , look_(new LookAnimation(this, kLookChangeMs, QEasingCurve::InOutCubic))
     , glow_(new GlowLayer(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    lookAnimation_.setEasingCurve(QEasingCurve::InOutCubic);
-    connect(&lookAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        look_ = value.toDouble();
-        update();
-    });
-    connect(&lookAnimation_, &QVariantAnimation::finished, this, &RecordButton::refreshGlow);
+    setFocusPolicy(Qt::TabFocus);  // a click gives no focus ring, Tab does
+    connect(look_, &LookAnimation::settled, this, &RecordButton::refreshGlow);
     // The breathing value runs 0 -> 1 -> 0 without end; it only shows while recording,
     // so it runs only then.
     breathAnimation_.setStartValue(0.0);
@@ -119,28 +135,32 @@ RecordButton::RecordButton(BroadcastCommands* commands, QWidget* parent)
     breathAnimation_.setLoopCount(-1);
     connect(&breathAnimation_, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { onBreath(value.toDouble()); });
+    connect(this, &QAbstractButton::clicked, commands_, &BroadcastCommands::toggleRecord);
     connect(commands_, &BroadcastCommands::changed, this, &RecordButton::refresh);
     refresh();
 }
 
-QString RecordButton::labelText(Language language, bool recording, std::chrono::seconds elapsed)
+QString RecordButton::labelText(Language language, JobPhase phase, std::chrono::seconds elapsed)
 {
-    if (recording)
+    switch (phase) {
+    case JobPhase::running:
         return t(language, QStringLiteral("DURDUR"), QStringLiteral("STOP")) + QStringLiteral("  ")
             + recordClockText(elapsed);
+    case JobPhase::stopping:
+        return t(language, QStringLiteral("DURDURULUYOR..."), QStringLiteral("STOPPING..."));
+    case JobPhase::idle:
+    case JobPhase::starting:
+        break;
+    }
     return t(language, QStringLiteral("KAYDI BASLAT"), QStringLiteral("START RECORDING"));
-}
-
-QString RecordButton::labelText() const
-{
-    return labelText(language_, commands_->recording(), commands_->recordElapsed());
 }
 
 void RecordButton::setLanguage(Language language)
 {
+    if (language == language_)
+        return;
     language_ = language;
-    setAccessibleName(labelText());
-    update();
+    refresh();
 }
 
 QSize RecordButton::sizeHint() const
@@ -153,32 +173,36 @@ QSize RecordButton::minimumSizeHint() const
     return {160, kButtonHeightPx};
 }
 
+bool RecordButton::recordingLook() const
+{
+    const JobPhase phase = commands_->recordPhase();
+    return phase == JobPhase::running || phase == JobPhase::stopping;
+}
+
 void RecordButton::refresh()
 {
-    setAccessibleName(labelText());
-    const bool recording = commands_->recording();
-    if (recording != recording_) {
-        recording_ = recording;
-        lookAnimation_.stop();
-        const int ms = scaledDurationMs(kLookChangeMs);
-        if (ms <= 0) {
-            look_ = recording ? 1 : 0;
-            refreshGlow();
-        } else {
-            lookAnimation_.setDuration(ms);
-            lookAnimation_.setStartValue(look_);
-            lookAnimation_.setEndValue(recording ? 1.0 : 0.0);
-            lookAnimation_.start();
-        }
-        breathAnimation_.stop();
-        breath_ = 0;
-        const int breathMs = scaledDurationMs(2 * kBreathHalfMs);
-        if (recording && breathMs > 0) {
+    const JobPhase phase = commands_->recordPhase();
+    // The label is also the accessible name.
+    const QString label = labelText(language_, phase, commands_->recordElapsed());
+    if (label != text())
+        setText(label);
+    if (phase == shownPhase_)
+        return;
+    shownPhase_ = phase;
+    gate_.apply(this, phase);
+    const bool recording = recordingLook();
+    look_->setTarget(recording);
+    const int breathMs = scaledDurationMs(2 * kBreathHalfMs);
+    if (recording && breathMs > 0) {
+        if (breathAnimation_.state() != QAbstractAnimation::Running) {
             breathAnimation_.setDuration(breathMs);
             breathAnimation_.start();
         }
-        onBreath(breath_);
+    } else {
+        breathAnimation_.stop();
+        breath_ = 0;
     }
+    onBreath(breath_);
     update();
 }
 
@@ -186,7 +210,7 @@ void RecordButton::onBreath(double value)
 {
     breath_ = value;
     // Glow factor g breathes between 0.85 and 1 while recording; the glow shows at g x 50 %.
-    const double g = recording_ ? 0.85 + 0.15 * breath_ : 1.0;
+    const double g = recordingLook() ? 0.85 + 0.15 * breath_ : 1.0;
     glow_->setOpacity(g * 0.5);
 }
 
@@ -194,7 +218,7 @@ void RecordButton::refreshGlow()
 {
     if (width() <= 0)
         return;
-    const BoxShadow shadow {palette::color(recording_ ? palette::red : palette::blue), QPointF(0, 8), 24, 0};
+    const BoxShadow shadow {palette::color(look_->target() ? palette::red : palette::blue), QPointF(0, 8), 24, 0};
     const ShadowImage glow = renderBoxShadow(size(), kButtonRadius, shadow, devicePixelRatioF());
     glow_->setGlow(QPixmap::fromImage(glow.image), glow.origin);
 }
@@ -202,7 +226,17 @@ void RecordButton::refreshGlow()
 void RecordButton::resizeEvent(QResizeEvent* event)
 {
     refreshGlow();
-    QWidget::resizeEvent(event);
+    QAbstractButton::resizeEvent(event);
+}
+
+void RecordButton::keyPressEvent(QKeyEvent* event)
+{
+    // Space is the button's own key; Enter presses it too.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void RecordButton::paintEvent(QPaintEvent*)
@@ -210,61 +244,44 @@ void RecordButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
+    const double look = look_->value();
     QLinearGradient fill(box.topLeft(), box.topRight());
-    fill.setColorAt(0, mix(kIdleFrom, kRecordFrom, look_));
-    fill.setColorAt(1, mix(kIdleTo, kRecordTo, look_));
+    fill.setColorAt(0, mix(kIdleFrom, kRecordFrom, look));
+    fill.setColorAt(1, mix(kIdleTo, kRecordTo, look));
     QPainterPath path;
     path.addRoundedRect(box, kButtonRadius, kButtonRadius);
     p.fillPath(path, fill);
-    if (pressed_)
+    if (isDown())
         p.fillPath(path, QColor(0, 0, 0, 40));
+    if (!isEnabled())
+        p.fillPath(path, QColor(0, 0, 0, 110));
+    // The focus ring is for keyboard users, as in the platform's own buttons.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPainterPath ring;
+        ring.addRoundedRect(box.adjusted(1, 1, -1, -1), kButtonRadius - 1, kButtonRadius - 1);
+        p.strokePath(ring, QPen(palette::color(palette::white70), 2));
+    }
 
     // The mark and the label, centred together as one row.
-    const QString text = labelText();
+    const QString label = text();
     QFont font = pixelFont(15, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     const QFontMetricsF fm(font);
     constexpr qreal markPx = 14;
     constexpr qreal gapPx = 10;
-    const qreal rowWidth = markPx + gapPx + fm.horizontalAdvance(text);
+    const qreal rowWidth = markPx + gapPx + fm.horizontalAdvance(label);
     const qreal left = (box.width() - rowWidth) / 2;
     const QRectF mark(left, (box.height() - markPx) / 2, markPx, markPx);
+    const QColor ink = isEnabled() ? QColor(Qt::white) : palette::color(palette::white70);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    if (recording_)
+    p.setBrush(ink);
+    if (look_->target())
         p.drawRoundedRect(mark, 3, 3);
     else
         p.drawEllipse(mark);
-    p.setPen(Qt::white);
+    p.setPen(ink);
     p.setFont(font);
-    p.drawText(QRectF(left + markPx + gapPx, 0, box.width(), box.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
-}
-
-void RecordButton::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        pressed_ = true;
-        update();
-    }
-}
-
-void RecordButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !pressed_)
-        return;
-    pressed_ = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        commands_->toggleRecord();
-}
-
-void RecordButton::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        commands_->toggleRecord();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    p.drawText(QRectF(left + markPx + gapPx, 0, box.width(), box.height()), Qt::AlignVCenter | Qt::AlignLeft, label);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -287,13 +304,11 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     , toggleLabel_(new QLabel)
     , note_(new QLabel)
 {
-    setStyleSheet(fieldStyle());
-
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(title_, 1);
     liveDot_->setFixedSize(8, 8);
-    liveDot_->setStyleSheet(QStringLiteral("background: #FF5364; border-radius: 4px;"));
+    liveDot_->setProperty("liveDot", true);
     header->addWidget(liveDot_, 0, Qt::AlignVCenter);
     elapsed_->setFont(pixelFont(12, QFont::Bold));
     setTextColor(elapsed_, palette::red);
@@ -308,11 +323,13 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
 
     body()->addWidget(urlCaption_);
     body()->addSpacing(4);
+    markCardField(url_);
     url_->setPlaceholderText(QStringLiteral("rtmp://server/app"));
     body()->addWidget(url_);
     body()->addSpacing(10);
     body()->addWidget(keyCaption_);
     body()->addSpacing(4);
+    markCardField(key_);
     key_->setEchoMode(QLineEdit::Password);
     body()->addWidget(key_);
 
@@ -326,6 +343,7 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     body()->addSpacing(10);
 
     // A filled button with an icon glyph and a label side by side.
+    toggle_->setProperty("liveToggle", true);
     toggle_->setCursor(Qt::PointingHandCursor);
     toggle_->setMinimumHeight(44);
     auto* buttonRow = new QHBoxLayout(toggle_);
@@ -360,10 +378,11 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
 
 void LiveCard::setLanguage(Language language)
 {
+    if (language == language_)
+        return;
     language_ = language;
     applyTexts();
-    shownLive_.reset();
-    refresh();
+    applyToggle(commands_->livePhase());
 }
 
 void LiveCard::applyTexts()
@@ -401,19 +420,38 @@ void LiveCard::refresh()
     error_->setVisible(showError);
     error_->setText(showError ? *error : QString());
 
-    if (shownLive_ != live) {
-        shownLive_ = live;
-        toggleIcon_->setText(
-            iconText(live ? QStringLiteral("stop_rounded") : QStringLiteral("wifi_tethering_rounded")));
-        toggleLabel_->setText(live ? t(language_, QStringLiteral("Canli yayini durdur"), QStringLiteral("Stop Live"))
-                                   : t(language_, QStringLiteral("Canli yayina basla"), QStringLiteral("Start Live")));
-        const QString color = live ? QStringLiteral("#FF5364") : QStringLiteral("#2DA8FF");
-        toggle_->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; }"
-                           "QPushButton:hover { background: %1; border: 1px solid rgba(255,255,255,0.35); }"
-                           "QPushButton:pressed { background: %1; border: 2px solid rgba(0,0,0,0.25); }")
-                .arg(color));
-        toggle_->setAccessibleName(toggleLabel_->text());
+    const JobPhase phase = commands_->livePhase();
+    if (shownPhase_ != phase) {
+        shownPhase_ = phase;
+        applyToggle(phase);
+    }
+}
+
+// The button follows the phase: start when idle, stop while live, and disabled while the
+// encoder starts or finishes. Its colours come from the theme through the "live" property.
+void LiveCard::applyToggle(JobPhase phase)
+{
+    const bool live = phase == JobPhase::running || phase == JobPhase::stopping;
+    toggleIcon_->setText(iconText(live ? QStringLiteral("stop_rounded") : QStringLiteral("wifi_tethering_rounded")));
+    QString label;
+    switch (phase) {
+    case JobPhase::running:
+        label = t(language_, QStringLiteral("Canli yayini durdur"), QStringLiteral("Stop Live"));
+        break;
+    case JobPhase::stopping:
+        label = t(language_, QStringLiteral("Durduruluyor..."), QStringLiteral("Stopping..."));
+        break;
+    case JobPhase::idle:
+    case JobPhase::starting:
+        label = t(language_, QStringLiteral("Canli yayina basla"), QStringLiteral("Start Live"));
+        break;
+    }
+    toggleLabel_->setText(label);
+    toggle_->setAccessibleName(label);
+    gate_.apply(toggle_, phase);
+    if (toggle_->property("live").toBool() != live) {
+        toggle_->setProperty("live", live);
+        repolish(toggle_);
     }
 }
 
@@ -441,7 +479,6 @@ AudioCard::AudioCard(BroadcastCommands* commands, QWidget* parent)
     , title_(new SectionLabel(QString(), QStringLiteral("mic_rounded")))
     , picker_(makePicker(this))
 {
-    setStyleSheet(fieldStyle());
     body()->addWidget(title_);
     body()->addSpacing(12);
     body()->addWidget(picker_);
@@ -450,23 +487,38 @@ AudioCard::AudioCard(BroadcastCommands* commands, QWidget* parent)
         commands_->setSelectedAudioDevice(value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
     });
     connect(commands_, &BroadcastCommands::changed, this, &AudioCard::refresh);
-    setLanguage(Language::tr);
+    applyTexts();
+    rebuildEntries();
+    refresh();
 }
 
 void AudioCard::setLanguage(Language language)
 {
+    // Called on every change of the host screen: the entries are left alone, so an open
+    // drop-down keeps its highlight.
+    if (language == language_)
+        return;
     language_ = language;
+    applyTexts();
+    picker_->setItemText(0, noAudioText());
+}
+
+void AudioCard::applyTexts()
+{
     title_->setLabel(t(language_, QStringLiteral("Ses girisi"), QStringLiteral("Audio input")));
     picker_->setPlaceholderText(t(language_, QStringLiteral("Cihaz yok"), QStringLiteral("No devices")));
-    rebuildEntries();
-    refresh();
+}
+
+QString AudioCard::noAudioText() const
+{
+    return t(language_, QStringLiteral("Ses yok"), QStringLiteral("No audio"));
 }
 
 void AudioCard::rebuildEntries()
 {
     shownDevices_ = commands_->audioDevices();
     picker_->clear();
-    picker_->addItem(t(language_, QStringLiteral("Ses yok"), QStringLiteral("No audio")), QVariant());
+    picker_->addItem(noAudioText(), QVariant());
     for (const QString& device : shownDevices_) {
         picker_->addItem(device, device);
         picker_->setItemData(picker_->count() - 1, device, Qt::ToolTipRole);

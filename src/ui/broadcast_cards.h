@@ -1,9 +1,13 @@
 #pragma once
 
+#include "capture/job_phase.h"
 #include "core/language.h"
 #include "ui/theme/glass_card.h"
+#include "ui/widgets/look_animation.h"
 
+#include <QAbstractButton>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -22,17 +26,31 @@ class BroadcastCommands;
 class GlowLayer;
 class SectionLabel;
 
+// Disables a job's button while its job starts or stops, and then hands back the keyboard
+// focus that disabling moved on to the next control (unless the user has moved it since),
+// so that a second Space does not land on another control.
+class PhaseGate {
+public:
+    void apply(QWidget* button, JobPhase phase);
+
+private:
+    bool hadFocus_ = false;
+    QPointer<QWidget> movedTo_;
+};
+
 // The big record button at the foot of the sidebar: blue to violet when idle, breathing
-// red with the recording clock while recording. A click toggles the recording.
-class RecordButton : public QWidget {
+// red with the recording clock while recording. A press (click, Space, Enter) toggles the
+// recording; while the recording starts or stops the button is disabled and says so.
+class RecordButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit RecordButton(BroadcastCommands* commands, QWidget* parent = nullptr);
 
     void setLanguage(Language language);
-    QString labelText() const;
-    // "KAYDI BASLAT" when idle; "DURDUR", two blanks and the clock while recording.
-    static QString labelText(Language language, bool recording, std::chrono::seconds elapsed);
+    QString labelText() const { return text(); }
+    // "KAYDI BASLAT" when idle; "DURDUR", two blanks and the clock while recording;
+    // "DURDURULUYOR..." while the encoder finishes the file.
+    static QString labelText(Language language, JobPhase phase, std::chrono::seconds elapsed);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,22 +58,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
     void refreshGlow();
     void onBreath(double value);
+    bool recordingLook() const;
 
     BroadcastCommands* commands_;
     Language language_ = Language::tr;
-    bool recording_ = false;
-    double look_ = 0;    // 0 = idle look, 1 = recording look
-    double breath_ = 0;  // the breathing value v, 0..1..0
-    bool pressed_ = false;
-    QVariantAnimation lookAnimation_;
+    std::optional<JobPhase> shownPhase_;
+    PhaseGate gate_;
+    double breath_ = 0;    // the breathing value v, 0..1..0
+    LookAnimation* look_;  // 0 = idle look, 1 = recording look
     QVariantAnimation breathAnimation_;
     GlowLayer* glow_;
 };
@@ -81,6 +97,7 @@ public:
 private:
     void refresh();
     void applyTexts();
+    void applyToggle(JobPhase phase);
 
     BroadcastCommands* commands_;
     Language language_ = Language::tr;
@@ -97,7 +114,8 @@ private:
     QLabel* toggleIcon_;
     QLabel* toggleLabel_;
     QLabel* note_;
-    std::optional<bool> shownLive_;
+    std::optional<JobPhase> shownPhase_;
+    PhaseGate gate_;
 };
 
 // The audio input picker: "no audio" and the discovered inputs; locked while recording.
@@ -111,7 +129,9 @@ public:
 
 private:
     void refresh();
+    void applyTexts();
     void rebuildEntries();
+    QString noAudioText() const;
 
     BroadcastCommands* commands_;
     Language language_ = Language::tr;

@@ -6,11 +6,14 @@
 #include "ui/broadcast_cards.h"
 #include "ui/theme.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +54,7 @@ struct CardsPage {
     }
     void shoot(const QString& path)
     {
-        QCoreApplication::processEvents();
+        QTest::qWait(400);  // looks that change glide for 320 ms
         page.grab().save(path);
     }
 };
@@ -77,6 +80,7 @@ private slots:
 
     void init()
     {
+        qunsetenv("FAKE_ENCODER_QUIT_DELAY_MS");
         recorder_ = std::make_unique<DesktopRecorder>();
         recorder_->setFfmpegPath(test::builtProgram("vorka-fake-encoder"));
         recorder_->setRecordingsFolder(dir_.filePath("Recordings"));
@@ -93,10 +97,69 @@ private slots:
 
     void recordButtonTexts()
     {
-        QCOMPARE(RecordButton::labelText(Language::tr, false, 0s), QStringLiteral("KAYDI BASLAT"));
-        QCOMPARE(RecordButton::labelText(Language::en, false, 0s), QStringLiteral("START RECORDING"));
-        QCOMPARE(RecordButton::labelText(Language::tr, true, 3725s), QStringLiteral("DURDUR  62:05"));
-        QCOMPARE(RecordButton::labelText(Language::en, true, 7s), QStringLiteral("STOP  00:07"));
+        QCOMPARE(RecordButton::labelText(Language::tr, JobPhase::idle, 0s), QStringLiteral("KAYDI BASLAT"));
+        QCOMPARE(RecordButton::labelText(Language::en, JobPhase::starting, 0s), QStringLiteral("START RECORDING"));
+        QCOMPARE(RecordButton::labelText(Language::tr, JobPhase::running, 3725s), QStringLiteral("DURDUR  62:05"));
+        QCOMPARE(RecordButton::labelText(Language::en, JobPhase::running, 7s), QStringLiteral("STOP  00:07"));
+        QCOMPARE(RecordButton::labelText(Language::tr, JobPhase::stopping, 9s), QStringLiteral("DURDURULUYOR..."));
+        QCOMPARE(RecordButton::labelText(Language::en, JobPhase::stopping, 9s), QStringLiteral("STOPPING..."));
+    }
+
+    // An encoder that takes 3 s to finish its file: the button says so, is disabled, and
+    // takes no press (mouse or keyboard) until the file is done.
+    void recordButtonShowsTheStoppingPhase()
+    {
+        qputenv("FAKE_ENCODER_QUIT_DELAY_MS", "3000");
+        CardsPage page(commands_.get());
+        page.page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page.page));
+        RecordButton* button = page.record;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(commands_->recordPhase(), JobPhase::running);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(commands_->recordPhase(), JobPhase::stopping);
+        QVERIFY(!button->hasFocus());  // Qt moves the focus off a disabled control
+        QCOMPARE(button->labelText(), QStringLiteral("DURDURULUYOR..."));
+        QVERIFY(!button->isEnabled());
+        page.shoot("/tmp/vorka_broadcast_cards_stopping.png");
+
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(button, Qt::Key_Space);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(clicked.size(), 0);
+        QTest::qWait(1000);
+        QCOMPARE(commands_->recordPhase(), JobPhase::stopping);
+        QCOMPARE(button->labelText(), QStringLiteral("DURDURULUYOR..."));
+
+        QTRY_COMPARE_WITH_TIMEOUT(commands_->recordPhase(), JobPhase::idle, 10000);
+        QCOMPARE(button->labelText(), QStringLiteral("KAYDI BASLAT"));
+        QVERIFY(button->isEnabled());
+        QVERIFY(button->hasFocus());  // and it comes back, so the next Space lands here again
+        QTest::qWait(200);
+        QCOMPARE(commands_->recordPhase(), JobPhase::idle);  // no press was kept for later
+    }
+
+    // The record button is a real button: focusable, pressed by Space and Enter, and named
+    // by its label for screen readers.
+    void recordButtonWorksFromTheKeyboard()
+    {
+        CardsPage page(commands_.get());
+        RecordButton* button = page.record;
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("KAYDI BASLAT"));
+
+        QTest::keyClick(button, Qt::Key_Space);
+        QTRY_COMPARE(commands_->recordPhase(), JobPhase::running);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("DURDUR  00:00"));
+        QTest::keyClick(button, Qt::Key_Enter);
+        QTRY_COMPARE(commands_->recordPhase(), JobPhase::idle);
+        page.record->setLanguage(Language::en);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("START RECORDING"));
     }
 
     void recordButtonToggles()
@@ -137,6 +200,76 @@ private slots:
         QCOMPARE(picker->itemText(0), QStringLiteral("No audio"));
         QCOMPARE(picker->currentText(), QStringLiteral("vorka_sine"));
         page.shoot("/tmp/vorka_broadcast_cards_devices.png");
+    }
+
+    // The host screen passes its language to every card on every change, a live clock tick
+    // included: an open drop-down keeps its entries and its highlight.
+    void liveTickLeavesTheOpenAudioPickerAlone()
+    {
+        CardsPage page(commands_.get());
+        connect(commands_.get(), &BroadcastCommands::changed, page.audio,
+            [&page] { page.audio->setLanguage(Language::tr); });
+        commands_->startAudioDiscovery();
+        QComboBox* picker = page.audio->picker();
+        QTRY_COMPARE(picker->count(), 3);
+        picker->showPopup();
+        QTRY_VERIFY(picker->view()->isVisible());
+        picker->view()->setCurrentIndex(picker->model()->index(2, 0));
+        QSignalSpy reset(picker->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(picker->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(picker->model(), &QAbstractItemModel::rowsInserted);
+
+        commands_->setStreamKey("k");
+        commands_->toggleLive();
+        QTRY_VERIFY_WITH_TIMEOUT(commands_->liveElapsed() >= 1s, 5000);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(inserted.size(), 0);
+        QVERIFY(picker->view()->isVisible());
+        QCOMPARE(picker->view()->currentIndex().row(), 2);
+
+        // A real language change renames the "no audio" entry in place.
+        page.audio->setLanguage(Language::en);
+        QCOMPARE(picker->itemText(0), QStringLiteral("No audio"));
+        QCOMPARE(reset.size() + removed.size() + inserted.size(), 0);
+        picker->hidePopup();
+    }
+
+    // The live card's looks come from the theme through its "live" property: red while live,
+    // blue otherwise, and dimmed while the encoder finishes; no style sheet of its own.
+    void liveCardFollowsThePhaseThroughTheTheme()
+    {
+        qputenv("FAKE_ENCODER_QUIT_DELAY_MS", "1500");
+        CardsPage page(commands_.get());
+        QPushButton* toggle = page.live->toggleButton();
+        auto edgeColour = [&] {
+            QCoreApplication::processEvents();
+            return toggle->grab().toImage().pixelColor(8, toggle->height() / 2);
+        };
+        QVERIFY(toggle->styleSheet().isEmpty());
+        QVERIFY(page.live->styleSheet().isEmpty());
+        QCOMPARE(edgeColour(), palette::color(palette::blue));
+
+        commands_->setStreamKey("k");
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QTRY_COMPARE(commands_->livePhase(), JobPhase::running);
+        QCOMPARE(toggle->property("live").toBool(), true);
+        QCOMPARE(edgeColour(), palette::color(palette::red));
+        QVERIFY(toggle->styleSheet().isEmpty());
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QCOMPARE(commands_->livePhase(), JobPhase::stopping);
+        QCOMPARE(page.live->toggleText(), QStringLiteral("Durduruluyor..."));
+        QVERIFY(!toggle->isEnabled());
+        QVERIFY(edgeColour() != palette::color(palette::red));
+        page.shoot("/tmp/vorka_broadcast_cards_live_stopping.png");
+        page.live->setLanguage(Language::en);
+        QCOMPARE(page.live->toggleText(), QStringLiteral("Stopping..."));
+
+        QTRY_COMPARE_WITH_TIMEOUT(commands_->livePhase(), JobPhase::idle, 10000);
+        QVERIFY(toggle->isEnabled());
+        QCOMPARE(page.live->toggleText(), QStringLiteral("Start Live"));
+        QCOMPARE(edgeColour(), palette::color(palette::blue));
     }
 
     void liveCardPlatformsAndFields()

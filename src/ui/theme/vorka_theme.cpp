@@ -39,6 +39,26 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: trans
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
 QScrollArea > QWidget > QWidget[transparentContent="true"] { background: transparent; }
+QComboBox[cardField="true"], QLineEdit[cardField="true"] {
+    background: rgba(255,255,255,0.06); color: white; border: 1px solid rgba(255,255,255,0.14);
+    border-radius: 10px; padding: 7px 10px; font-size: 13px; selection-background-color: #2DA8FF;
+}
+QComboBox[cardField="true"]:focus, QLineEdit[cardField="true"]:focus { border: 1px solid #58E1FF; }
+QComboBox[cardField="true"]:disabled { color: rgba(255,255,255,0.38); background: rgba(255,255,255,0.03); }
+QComboBox[cardField="true"]::drop-down { border: none; width: 28px; }
+QComboBox[cardField="true"]::down-arrow { image: none; width: 0; height: 0; }
+QComboBox[cardField="true"] QAbstractItemView {
+    background: #141428; color: white; border: 1px solid rgba(255,255,255,0.133);
+    selection-background-color: rgba(45,168,255,0.24); outline: none; padding: 4px;
+}
+QLineEdit[cardField="true"] { lineedit-password-character: 8226; }
+QPushButton[liveToggle="true"] { background: #2DA8FF; border: none; border-radius: 12px; }
+QPushButton[liveToggle="true"]:hover { border: 1px solid rgba(255,255,255,0.35); }
+QPushButton[liveToggle="true"]:pressed { border: 2px solid rgba(0,0,0,0.25); }
+QPushButton[liveToggle="true"][live="true"] { background: #FF5364; }
+QPushButton[liveToggle="true"]:disabled { background: rgba(45,168,255,0.35); }
+QPushButton[liveToggle="true"][live="true"]:disabled { background: rgba(255,83,100,0.35); }
+QWidget[liveDot="true"] { background: #FF5364; border-radius: 4px; }
 )");
 }
 
