@@ -12,17 +12,20 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -146,6 +149,17 @@ Probe probeFile(const QString& path)
     return probe;
 }
 
+// The time of the last video frame in the file, in seconds from its first.
+double lastVideoTime(const QString& path)
+{
+    const ToolRun run = runTool("ffprobe",
+        {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time", "-of", "csv=p=0", path});
+    double last = -1;
+    for (const QString& line : run.output.split('\n', Qt::SkipEmptyParts))
+        last = std::max(last, line.trimmed().toDouble());
+    return last;
+}
+
 QJsonObject streamOfType(const Probe& probe, const QString& type)
 {
     for (const auto& stream : probe.streams) {
@@ -258,20 +272,42 @@ private slots:
         QVERIFY2(fps > 20 && fps < 70, qPrintable(QStringLiteral("%1 frames in %2 s").arg(frames).arg(probe.duration)));
     }
 
-    void killedEncoderLeavesPlayableFile()
+    // A crash of the encoder at any moment from the first second on leaves a file that
+    // plays up to less than a second before the crash: fragments are cut every half
+    // second, not only at the 2-second keyframes.
+    void killedEncoderLosesUnderASecond()
     {
+        constexpr int kKills = 10;
         auto recorder = makeRecorder();
-        QSignalSpy ended(recorder.get(), &DesktopRecorder::recordingEnded);
-        const QString path = mustSucceed(recorder->start(std::nullopt));
-        QTest::qWait(4500);  // past the first 2-second fragment, also on a slow machine
-        const QList<qint64> pids = desktopEncoderPids();
-        QCOMPARE(pids.size(), 1);
-        ::kill(pid_t(pids.first()), SIGKILL);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
-        QCOMPARE(ended.at(0).at(0).toString(), QStringLiteral("Recording process exited with code -1"));
-        const Probe probe = probeFile(path);
-        QVERIFY(probe.ok);
-        QVERIFY(streamOfType(probe, "video").value("nb_read_frames").toString().toInt() > 0);
+        QRandomGenerator random(QRandomGenerator::global()->generate());
+        for (int kill = 0; kill < kKills; ++kill) {
+            const QString path = mustSucceed(recorder->start(std::nullopt));
+            // The file's header is written when the first frame has been captured: the
+            // recording's time zero.
+            QElapsedTimer clock;
+            clock.start();
+            while (QFileInfo(path).size() == 0 && clock.elapsed() < 15000)
+                QTest::qWait(5);
+            QVERIFY2(QFileInfo(path).size() > 0,
+                qPrintable(recorder->lastRecordingError().value_or(
+                    QStringLiteral("no header after %1 ms, still running").arg(clock.elapsed()))));
+            clock.restart();
+            QTest::qWait(1000 + int(random.bounded(2000)));
+            const QList<qint64> pids = desktopEncoderPids();
+            QCOMPARE(pids.size(), 1);
+            ::kill(pid_t(pids.first()), SIGKILL);
+            const double killedAtS = clock.elapsed() / 1000.0;
+            QTRY_COMPARE_WITH_TIMEOUT(recorder->phase(CaptureJob::recording), JobPhase::idle, 10000);
+            QCOMPARE(recorder->lastRecordingError(), std::optional<QString>("Recording process exited with code -1"));
+
+            const Probe probe = probeFile(path);
+            QVERIFY2(probe.ok, qPrintable(path));
+            QVERIFY(streamOfType(probe, "video").value("nb_read_frames").toString().toInt() > 0);
+            const double lastFrameS = lastVideoTime(path);
+            qInfo("kill %d at %.2f s: video up to %.2f s", kill, killedAtS, lastFrameS);
+            QVERIFY2(lastFrameS > killedAtS - 1.0,
+                qPrintable(QStringLiteral("killed at %1 s, video ends at %2 s").arg(killedAtS).arg(lastFrameS)));
+        }
     }
 
     void publishesLiveToNginx()
@@ -331,10 +367,9 @@ private slots:
 
         // A self-signed certificate that nobody trusts: the stream key is never sent.
         auto untrusting = makeRecorder();
-        QSignalSpy ended(untrusting.get(), &DesktopRecorder::liveEnded);
         mustSucceed(untrusting->startLive(
             std::nullopt, QStringLiteral("rtmps://127.0.0.1:%1/live").arg(tlsPort), "secret-key"));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(untrusting->phase(CaptureJob::live), JobPhase::idle, 15000);
         QVERIFY(untrusting->lastLiveError());
         QVERIFY2(untrusting->lastLiveError()->contains("Input/output error"), qPrintable(*untrusting->lastLiveError()));
 
