@@ -115,6 +115,8 @@ private slots:
         f.sidebar->pairingCard()->setCode(QStringLiteral("123456"));
         const QList<QWidget*> order = tabCycleFrom(f.sidebar->pill(Language::tr));
         QCOMPARE(order.indexOf(copy), 2);
+        copy->setFocus(Qt::TabFocusReason);
+        f.window.grab().save(QStringLiteral("/tmp/vorka_sidebar_focus_copy.png"));
     }
 
     void everyControlHasAnAccessibleName_data()

@@ -427,6 +427,20 @@ private slots:
         QVERIFY(f.save("focus_switch"));
         const QColor gone = f.page.grab().toImage().pixelColor(ringAt);
         QVERIFY2(gone.blue() < 120, qPrintable(gone.name()));
+
+        // The presets and the sliders show theirs too (for the eye: the saved renders).
+        StudioSettings studio;
+        studio.bgRemove = true;
+        f.controls->setStudio(studio);
+        f.controls->greenPreset()->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.save("focus_preset"));
+        StudioSlider* hue = f.controls->hueSlider();
+        hue->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.save("focus_slider"));
+        const QImage sliderShot = f.page.grab().toImage();
+        const QPoint ringTop = hue->mapTo(&f.page, QPoint(int(hue->positionOf(hue->value())), hue->height() / 2 - 11));
+        const QColor sliderRing = sliderShot.pixelColor(ringTop);
+        QVERIFY2(sliderRing.green() > 170 && sliderRing.blue() > 200, qPrintable(sliderRing.name()));
     }
 };
 

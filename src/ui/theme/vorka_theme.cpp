@@ -65,7 +65,7 @@ QToolButton[iconButton="true"] {
 QToolButton[iconButton="true"]:hover { background: @white8; }
 QToolButton[iconButton="true"]:pressed { background: @white16; }
 QToolButton[iconButton="true"]:disabled { color: @white24; }
-QToolButton[iconButton="true"]:focus { border: 2px solid @cyan; padding: 2px; }
+QToolButton[iconButton="true"]:focus { border: 2px solid @cyan; border-radius: 10px; padding: 2px; }
 QToolTip {
     background: @panel; color: @white; border: 1px solid @hairline; border-radius: 8px; padding: 4px 8px;
 }
