@@ -6,6 +6,7 @@
 #include "ui/theme/section_label.h"
 #include "ui/widgets/anim_in.h"
 #include "ui/widgets/path_label.h"
+#include "ui/widgets/tab_order.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -36,6 +37,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus);  // Tab stops at the cards' controls; it scrolls to them
     scroll_->viewport()->setAutoFillBackground(false);
     body()->addWidget(scroll_);
 
@@ -67,8 +69,14 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
 
     connect(trPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::tr); });
     connect(enPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::en); });
+    orderTabs();
     connect(&state_, &HostShellState::changed, this, &Sidebar::refresh);
     refresh();
+}
+
+void Sidebar::orderTabs()
+{
+    setTabOrderChain(tabStopsIn(column_));
 }
 
 AnimIn* Sidebar::addAnimated(QWidget* card, int delayMs)
@@ -88,22 +96,36 @@ void Sidebar::replayEntrance()
 void Sidebar::refresh()
 {
     const Language language = state_.language();
+    if (language != shownLanguage_) {
+        shownLanguage_ = language;
+        applyLanguage(language);
+    }
+    pairingCard_->setCode(state_.code());
+    connectionCard_->setState(state_.peerConnected(), state_.phonePaired(), state_.status());
+    showLastFile(state_.lastFile());
+}
+
+void Sidebar::applyLanguage(Language language)
+{
     trPill_->setSelected(language == Language::tr);
     enPill_->setSelected(language == Language::en);
     logo_->setLanguage(language);
     pairingCard_->setLanguage(language);
-    pairingCard_->setCode(state_.code());
     connectionCard_->setLanguage(language);
     audioCard_->setLanguage(language);
     liveCard_->setLanguage(language);
     recordButton_->setLanguage(language);
-    connectionCard_->setState(state_.peerConnected(), state_.phonePaired(), state_.status());
-
-    const QString lastFile = state_.lastFile();
-    lastFileLabel_->setVisible(!lastFile.isNull());
-    lastFilePath_->setVisible(!lastFile.isNull());
     lastFileLabel_->setLabel(t(language, QStringLiteral("Son dosya"), QStringLiteral("Last file")));
-    lastFilePath_->setPath(lastFile);
+}
+
+void Sidebar::showLastFile(const QString& path)
+{
+    if (path == shownLastFile_)
+        return;
+    shownLastFile_ = path;
+    lastFileLabel_->setVisible(!path.isNull());
+    lastFilePath_->setVisible(!path.isNull());
+    lastFilePath_->setPath(path);
 }
 
 }  // namespace vorka

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class QScrollArea;
 class QVBoxLayout;
 
@@ -24,7 +26,9 @@ class SectionLabel;
 
 // The host screen's left column: language switch, logo, pairing code, link status,
 // the capture cards, the last recording and the record button, in one scrollable
-// column inside a glass card. It reads the session controller and repaints on changes.
+// column inside a glass card. It reads the session controller and, on each change,
+// applies only what changed: a new language re-texts the cards, a new status sets the
+// status, and nothing else is touched. Tab runs through its controls top to bottom.
 class Sidebar : public GlassCard {
     Q_OBJECT
 public:
@@ -45,7 +49,10 @@ signals:
 
 private:
     void refresh();
+    void applyLanguage(Language language);
+    void showLastFile(const QString& path);
     AnimIn* addAnimated(QWidget* card, int delayMs);
+    void orderTabs();
 
     HostShellState& state_;
     QScrollArea* scroll_;
@@ -61,6 +68,8 @@ private:
     PathLabel* lastFilePath_;
     RecordButton* recordButton_;
     QList<AnimIn*> entrances_;
+    std::optional<Language> shownLanguage_;
+    std::optional<QString> shownLastFile_;
 };
 
 }  // namespace vorka

@@ -1,21 +1,22 @@
 #include "ui/sidebar_cards.h"
-#include "ui/widgets/text_style.h"
 
-#include "ui/theme/animation.h"
+#include "host/host_shell_state.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"
 #include "ui/theme/shadow.h"
+#include "ui/theme/vorka_theme.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/glow_layer.h"
 #include "ui/widgets/gradient_text.h"
 #include "ui/widgets/pulse.h"
+#include "ui/widgets/text_style.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -45,21 +46,16 @@ namespace {
 constexpr int kPillPadX = 12;
 constexpr int kPillPadY = 5;
 constexpr int kPillFadeMs = 160;
-const QRgb kPillFillOn = 0x3D2DA8FF;  // blue at 24 %
 }  // namespace
 
-LangPill::LangPill(QString label, QWidget* parent)
-    : QWidget(parent)
-    , label_(std::move(label))
+LangPill::LangPill(const QString& label, QWidget* parent)
+    : PaintedButton(label, parent, kPillFadeMs, QEasingCurve(QEasingCurve::InOutQuad))
 {
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_NoSystemBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    fade_.setEasingCurve(QEasingCurve::InOutQuad);
-    connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        shown_ = v.toDouble();
-        update();
-    });
+    setProperty("selected", false);
+    replayLook();  // the look rests at 1: the colours the style sheet gives
+    connect(this, &QAbstractButton::clicked, this, &LangPill::tapped);
 }
 
 QFont LangPill::labelFont()
@@ -72,41 +68,19 @@ QFont LangPill::labelFont()
 QSize LangPill::sizeHint() const
 {
     const QFontMetrics fm(labelFont());
-    return {fm.horizontalAdvance(label_) + 2 * kPillPadX, fm.height() + 2 * kPillPadY};
+    return {fm.horizontalAdvance(text()) + 2 * kPillPadX, fm.height() + 2 * kPillPadY};
 }
 
-void LangPill::setSelected(bool selected)
+LangPill::Colors LangPill::shown() const
 {
-    if (selected == selected_)
-        return;
-    selected_ = selected;
-    const double target = selected ? 1.0 : 0.0;
-    fade_.stop();
-    const int duration = scaledDurationMs(kPillFadeMs);
-    if (duration <= 0 || !isVisible()) {
-        shown_ = target;
-        update();
-        return;
-    }
-    fade_.setStartValue(shown_);
-    fade_.setEndValue(target);
-    fade_.setDuration(duration);
-    fade_.start();
+    return {mix(from_.fill, fill_, look()), mix(from_.border, border_, look()), mix(from_.ink, ink_, look())};
 }
 
-void LangPill::mousePressEvent(QMouseEvent* event)
+void LangPill::checkedChanged(bool checked)
 {
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void LangPill::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (tap)
-        emit tapped();
+    from_ = shown();
+    setLookProperty(this, "selected", checked);
+    replayLook();
 }
 
 void LangPill::paintEvent(QPaintEvent*)
@@ -115,13 +89,15 @@ void LangPill::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = box.height() / 2;
-    p.setPen(QPen(mix(palette::white24, palette::cyan, shown_), 1));
-    p.setBrush(mix(palette::white10, kPillFillOn, shown_));
+    const Colors colors = shown();
+    p.setPen(QPen(colors.border, 1));
+    p.setBrush(colors.fill);
     p.drawRoundedRect(box, radius, radius);
     p.setFont(labelFont());
-    p.setPen(mix(palette::white70, 0xFFFFFFFF, shown_));
+    p.setPen(colors.ink);
     // Letter spacing trails the last letter; shift back by half of it to look centred.
-    p.drawText(QRectF(rect()).translated(0.5, 0), Qt::AlignCenter, label_);
+    p.drawText(QRectF(rect()).translated(0.5, 0), Qt::AlignCenter, text());
+    focusRing().paint(p, box.adjusted(2, 2, -2, -2), radius - 2);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -250,7 +226,7 @@ PairingCard::PairingCard(QWidget* parent)
     codeFont.setWeight(QFont::Black);
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 10);
     code_->setTextFont(codeFont);
-    code_->setText(QString::fromLatin1(kNoCode));
+    code_->setText(HostShellState::noCode());
     column->addWidget(code_);
     column->addSpacing(10);
 
@@ -270,13 +246,15 @@ PairingCard::PairingCard(QWidget* parent)
     row->addWidget(copy_);
     column->addLayout(row);
 
+    copy_->setEnabled(false);
     connect(copy_, &QToolButton::clicked, this, &PairingCard::copyCode);
-    setLanguage(Language::tr);
+    applyLanguage();
 }
 
 void PairingCard::setCode(const QString& code)
 {
-    code_->setText(code.isEmpty() ? QString::fromLatin1(kNoCode) : code);
+    code_->setText(code);
+    copy_->setEnabled(!code.isEmpty() && code != HostShellState::noCode());
 }
 
 QString PairingCard::code() const
@@ -286,10 +264,20 @@ QString PairingCard::code() const
 
 void PairingCard::setLanguage(Language language)
 {
-    title_->setLabel(t(language, QStringLiteral("Eslestirme kodu"), QStringLiteral("Pairing code")));
-    hint_->setText(t(language, QStringLiteral("Bu kodu VORKA Mobile uygulamasinda gir."),
+    if (language == language_)
+        return;
+    language_ = language;
+    applyLanguage();
+}
+
+void PairingCard::applyLanguage()
+{
+    title_->setLabel(t(language_, QStringLiteral("Eslestirme kodu"), QStringLiteral("Pairing code")));
+    hint_->setText(t(language_, QStringLiteral("Bu kodu VORKA Mobile uygulamasinda gir."),
         QStringLiteral("Enter this on VORKA Mobile.")));
-    copy_->setToolTip(t(language, QStringLiteral("Kopyala"), QStringLiteral("Copy")));
+    const QString copy = t(language_, QStringLiteral("Kopyala"), QStringLiteral("Copy"));
+    copy_->setToolTip(copy);
+    copy_->setAccessibleName(copy);
 }
 
 QAbstractButton* PairingCard::copyButton() const
@@ -356,23 +344,24 @@ ConnectionCard::ConnectionCard(QWidget* parent)
     setTextColor(status_, 0xFFFFFFFF);
     row->addWidget(status_, 1);
     body()->addLayout(row);
-    setLanguage(Language::tr);
+    applyLanguage();
     setState(false, false, QString());
 }
 
-QRgb ConnectionCard::dotColor(bool live, bool phonePaired)
+QString ConnectionCard::linkLook(bool live, bool phonePaired)
 {
     if (live)
-        return palette::green;
+        return QStringLiteral("connected");
     if (phonePaired)
-        return palette::amber;
-    return palette::white30;
+        return QStringLiteral("paired");
+    return QStringLiteral("idle");
 }
 
 void ConnectionCard::setState(bool live, bool phonePaired, const QString& status)
 {
-    pulse_->setColor(dotColor(live, phonePaired));
-    status_->setText(status);
+    setLookProperty(pulse_, "link", linkLook(live, phonePaired));
+    if (status != status_->text())
+        status_->setText(status);
 }
 
 QString ConnectionCard::statusText() const
@@ -382,7 +371,15 @@ QString ConnectionCard::statusText() const
 
 void ConnectionCard::setLanguage(Language language)
 {
-    title_->setLabel(t(language, QStringLiteral("Baglanti"), QStringLiteral("Link")));
+    if (language == language_)
+        return;
+    language_ = language;
+    applyLanguage();
+}
+
+void ConnectionCard::applyLanguage()
+{
+    title_->setLabel(t(language_, QStringLiteral("Baglanti"), QStringLiteral("Link")));
 }
 
 }  // namespace vorka

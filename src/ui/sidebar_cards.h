@@ -2,9 +2,10 @@
 
 #include "core/language.h"
 #include "ui/theme/glass_card.h"
+#include "ui/widgets/painted_button.h"
 
+#include <QColor>
 #include <QPixmap>
-#include <QVariantAnimation>
 #include <QWidget>
 
 class QAbstractButton;
@@ -18,15 +19,20 @@ class GradientText;
 class Pulse;
 class SectionLabel;
 
-// A small rounded language label ("TR", "EN") that reports a tap, also when selected.
-class LangPill : public QWidget {
+// A small rounded language label ("TR", "EN") that reports a press, also when selected.
+// Its colours come from the theme's style sheet, which looks at the "selected" property;
+// a change of selection glides from the colours shown to the new ones over 160 ms.
+class LangPill : public PaintedButton {
     Q_OBJECT
+    Q_PROPERTY(QColor fill MEMBER fill_)
+    Q_PROPERTY(QColor border MEMBER border_)
+    Q_PROPERTY(QColor ink MEMBER ink_)
 public:
-    explicit LangPill(QString label, QWidget* parent = nullptr);
+    explicit LangPill(const QString& label, QWidget* parent = nullptr);
 
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
-    QString label() const { return label_; }
+    void setSelected(bool selected) { setChecked(selected); }
+    bool isSelected() const { return isChecked(); }
+    QString label() const { return text(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -36,17 +42,22 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void checkedChanged(bool checked) override;
 
 private:
+    struct Colors {
+        QColor fill;
+        QColor border;
+        QColor ink;
+    };
     static QFont labelFont();
+    Colors shown() const;
 
-    QString label_;
-    bool selected_ = false;
-    bool pressed_ = false;
-    double shown_ = 0;  // 0 = unselected look, 1 = selected look
-    QVariantAnimation fade_;
+    // Set by the style sheet for the current selection.
+    QColor fill_;
+    QColor border_;
+    QColor ink_;
+    Colors from_;  // what was shown when the selection last changed
 };
 
 // The logo image with the "desktop host" caption under it.
@@ -78,7 +89,8 @@ class PairingCard : public QWidget {
 public:
     explicit PairingCard(QWidget* parent = nullptr);
 
-    // An empty code shows (and copies) the placeholder "------".
+    // Shows the code as given: the controller's placeholder before a code is known, and
+    // an empty code as empty. The copy button is offered only for a real code.
     void setCode(const QString& code);
     QString code() const;
     void setLanguage(Language language);
@@ -87,16 +99,16 @@ public:
     // Fades the glow around the card with it (entrance animations).
     Q_INVOKABLE void setShadowOpacity(qreal opacity);
 
-    static constexpr const char* kNoCode = "------";
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applyLanguage();
     void copyCode();
     void refreshGlow();
 
+    Language language_ = Language::tr;
     SectionLabel* title_;
     GradientText* code_;
     QLabel* hint_;
@@ -105,7 +117,10 @@ private:
     QPixmap face_;
 };
 
-// The link status: a pulsing dot coloured by the link state and the status line.
+// The link status: a pulsing dot coloured by the link state and the status line. The
+// dot's "link" property ("connected", "paired" or "idle") picks its colour in the theme's
+// style sheet: green while the peer connection is connected, amber once a phone has
+// joined, otherwise white at 30 %.
 class ConnectionCard : public GlassCard {
     Q_OBJECT
 public:
@@ -116,11 +131,12 @@ public:
     Pulse* pulse() const { return pulse_; }
     QString statusText() const;
 
-    // Green while the peer connection is connected, amber once a phone has joined,
-    // otherwise white at 30 %.
-    static QRgb dotColor(bool live, bool phonePaired);
+    static QString linkLook(bool live, bool phonePaired);
 
 private:
+    void applyLanguage();
+
+    Language language_ = Language::tr;
     SectionLabel* title_;
     Pulse* pulse_;
     QLabel* status_;

@@ -125,36 +125,62 @@ private slots:
         QTest::newRow("connected") << true << true << 0xFF33E39Cu;
         QTest::newRow("connected, no pairing flag") << true << false << 0xFF33E39Cu;
         QTest::newRow("paired, connecting") << false << true << 0xFFFFC34Du;
-        QTest::newRow("idle") << false << false << 0x4DFFFFFFu;
+        QTest::newRow("neither") << false << false << 0x4DFFFFFFu;
     }
     void dotColorFollowsLinkState()
     {
+        // The colour comes from the theme's style sheet, through the dot's "link" property,
+        // also when the card goes from one state to another.
         QFETCH(bool, live);
         QFETCH(bool, paired);
         QFETCH(uint, color);
-        QCOMPARE(ConnectionCard::dotColor(live, paired), QRgb(color));
         ConnectionCard card;
+        card.setState(!live, !paired, QStringLiteral("Before"));
         card.setState(live, paired, QStringLiteral("Live"));
         QCOMPARE(card.pulse()->color(), QRgb(color));
         QCOMPARE(card.statusText(), QStringLiteral("Live"));
+        if (qAlpha(color) == 255) {  // an opaque dot shows its own colour at its centre
+            card.resize(300, card.sizeHint().height());
+            const QImage shot = card.grab().toImage();
+            const QPoint dot = card.pulse()->mapTo(&card, card.pulse()->rect().center());
+            QCOMPARE(shot.pixelColor(dot).rgb(), QColor::fromRgba(color).rgb());
+        }
     }
 
-    void copyButtonCopiesTheCodeOrPlaceholder()
+    void pairingCardShowsTheCodeItIsGiven_data()
     {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("copyable");
+        QTest::newRow("empty code from the server") << QString("") << false;
+        QTest::newRow("no code yet") << QString("------") << false;
+        QTest::newRow("a code") << QString("123456") << true;
+    }
+    void pairingCardShowsTheCodeItIsGiven()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, copyable);
         PairingCard card;
+        card.setCode(QStringLiteral("482913"));
+        card.setCode(code);
+        QCOMPARE(card.code(), code);
+        QCOMPARE(card.findChild<GradientText*>()->text(), code);
+        QCOMPARE(card.copyButton()->isEnabled(), copyable);
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->setText(QStringLiteral("something else"));
-        QCOMPARE(card.copyButton()->property("iconButton").toBool(), true);
+        card.show();
         QTest::mouseClick(card.copyButton(), Qt::LeftButton);
-        QCOMPARE(clipboard->text(), QStringLiteral("------"));
-
-        card.setCode(QStringLiteral("482913"));
-        QTest::mouseClick(card.copyButton(), Qt::LeftButton);
-        QCOMPARE(clipboard->text(), QStringLiteral("482913"));
-        QCOMPARE(card.findChild<GradientText*>()->text(), QStringLiteral("482913"));
+        QCOMPARE(clipboard->text(), copyable ? code : QStringLiteral("something else"));
     }
 
-    void langPillReportsEveryTap()
+    void pairingCardWaitsForACode()
+    {
+        PairingCard card;
+        QCOMPARE(card.code(), QStringLiteral("------"));
+        QVERIFY(!card.copyButton()->isEnabled());
+        QCOMPARE(card.copyButton()->property("iconButton").toBool(), true);
+    }
+
+    void langPillReportsEveryPress()
     {
         LangPill pill(QStringLiteral("TR"));
         pill.show();
@@ -162,14 +188,45 @@ private slots:
         QSignalSpy spy(&pill, &LangPill::tapped);
         QTest::mouseClick(&pill, Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
+        QVERIFY(!pill.isSelected());  // a press is only a wish
         pill.setSelected(true);
         QVERIFY(pill.isSelected());
         QTest::mouseClick(&pill, Qt::LeftButton);
         QCOMPARE(spy.count(), 2);
-        // A press that is dragged off the pill is no tap.
+        QVERIFY(pill.isSelected());
+        // A press that is dragged off the pill is no press.
         QTest::mousePress(&pill, Qt::LeftButton);
         QTest::mouseRelease(&pill, Qt::LeftButton, {}, QPoint(-20, -20));
         QCOMPARE(spy.count(), 2);
+        // Space, Enter and Return press it too.
+        QTest::keyClick(&pill, Qt::Key_Space);
+        QTest::keyClick(&pill, Qt::Key_Return);
+        QTest::keyClick(&pill, Qt::Key_Enter);
+        QCOMPARE(spy.count(), 5);
+    }
+
+    void langPillTakesItsColoursFromTheTheme_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<uint>("fill");
+        QTest::addColumn<uint>("border");
+        QTest::addColumn<uint>("ink");
+        QTest::newRow("selected") << true << 0x3D2DA8FFu << 0xFF58E1FFu << 0xFFFFFFFFu;
+        QTest::newRow("not selected") << false << 0x1AFFFFFFu << 0x3DFFFFFFu << 0xB3FFFFFFu;
+    }
+    void langPillTakesItsColoursFromTheTheme()
+    {
+        QFETCH(bool, selected);
+        QFETCH(uint, fill);
+        QFETCH(uint, border);
+        QFETCH(uint, ink);
+        LangPill pill(QStringLiteral("EN"));
+        pill.setSelected(!selected);
+        pill.setSelected(selected);
+        QCOMPARE(pill.property("selected").toBool(), selected);
+        QCOMPARE(pill.property("fill").value<QColor>().rgba(), QRgb(fill));
+        QCOMPARE(pill.property("border").value<QColor>().rgba(), QRgb(border));
+        QCOMPARE(pill.property("ink").value<QColor>().rgba(), QRgb(ink));
     }
 
     void logoCaptionHasTwoSpacesInBothLanguages()

@@ -1,12 +1,17 @@
 #include "test_frames.h"
 
+#include "core/filters.h"
 #include "ui/studio/chip_tile.h"
 #include "ui/studio/studio_controls.h"
 #include "ui/studio/studio_slider.h"
 #include "ui/studio/studio_switch.h"
-#include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
+#include "ui/theme/vorka_theme.h"
+#include "ui/widgets/focus_ring.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -70,7 +75,7 @@ struct Fixture {
 class TestStudioControls : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { loadEmbeddedFonts(); }
+    void initTestCase() { VorkaTheme::apply(*qApp); }
 
     void defaults()
     {
@@ -249,6 +254,193 @@ private slots:
         QVERIFY(f.save("compact_en"));
         QCOMPARE(f.controls->hueSlider()->width(), 170);
         QTRY_VERIFY(filters->mapTo(f.controls, QPoint()).y() < backdrops->mapTo(f.controls, QPoint()).y());
+    }
+
+    void keyboardPressesReportLikeTaps()
+    {
+        Fixture f;
+        QTest::keyClick(f.controls->bgRemoveSwitch(), Qt::Key_Space);
+        QTest::keyClick(f.controls->mirrorSwitch(), Qt::Key_Return);
+        QTest::keyClick(f.controls->filterChips()[3], Qt::Key_Space);
+        QTest::keyClick(f.controls->backdropChips()[2], Qt::Key_Enter);
+        QCOMPARE(f.calls, (QStringList {"remove 1", "mirror 1", "filter " + camFilters()[3].id, "backdrop 2"}));
+        // The controls still show the values they were given.
+        QVERIFY(!f.controls->bgRemoveSwitch()->value());
+        QVERIFY(f.controls->filterChips()[0]->isSelected());
+        QVERIFY(!f.controls->filterChips()[3]->isSelected());
+    }
+
+    void slidersStepWithTheArrowKeys()
+    {
+        Fixture f;
+        StudioSlider* corner = f.controls->cornerSlider();
+        QTest::keyClick(corner, Qt::Key_Right);
+        QTest::keyClick(corner, Qt::Key_PageDown);
+        QTest::keyClick(corner, Qt::Key_End);
+        QCOMPARE(f.calls, (QStringList {"corner 16.6", "corner 10", "corner 60"}));
+        QCOMPARE(corner->value(), 16.0);
+    }
+
+    void chipsOfARowAreOneExclusiveGroup()
+    {
+        Fixture f;
+        for (const QList<ChipTile*>& row : {f.controls->filterChips(), f.controls->backdropChips()}) {
+            QButtonGroup* group = row[0]->group();
+            QVERIFY(group && group->exclusive());
+            QCOMPARE(group->buttons().size(), row.size());
+        }
+        StudioSettings studio;
+        studio.filterId = "noir";
+        studio.bgTreatment = BgTreatment::off;
+        f.controls->setStudio(studio);
+        auto checked = [](const QList<ChipTile*>& row) {
+            QList<int> on;
+            for (int i = 0; i < row.size(); ++i) {
+                if (row[i]->isSelected())
+                    on << i;
+            }
+            return on;
+        };
+        QCOMPARE(checked(f.controls->filterChips()), QList<int> {7});
+        QCOMPARE(checked(f.controls->backdropChips()), QList<int> {0});
+        studio.filterId = "no such filter";
+        f.controls->setStudio(studio);
+        QCOMPARE(checked(f.controls->filterChips()), QList<int> {});
+    }
+
+    void tabFollowsTheScreen_data()
+    {
+        QTest::addColumn<bool>("bgRemove");
+        QTest::newRow("removal off") << false;
+        QTest::newRow("removal on") << true;
+    }
+    void tabFollowsTheScreen()
+    {
+        // Each chip row is one stop, entered at its selected chip (the arrows move along
+        // it); then the switches, the presets and the sliders, left to right.
+        QFETCH(bool, bgRemove);
+        Fixture f;
+        StudioSettings studio;
+        studio.bgRemove = bgRemove;
+        studio.filterId = "noir";
+        f.controls->setStudio(studio);
+        QApplication::setActiveWindow(&f.page);
+        QList<QWidget*> expected {f.controls->filterChips()[7], f.controls->backdropChips()[1],
+            f.controls->bgRemoveSwitch(), f.controls->mirrorSwitch(), f.controls->thirdsSwitch()};
+        if (bgRemove)
+            expected << f.controls->greenPreset() << f.controls->bluePreset() << f.controls->hueSlider()
+                     << f.controls->strengthSlider();
+        expected << f.controls->cornerSlider();
+
+        expected.first()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> order {expected.first()};
+        QStringList names;
+        for (int i = 1; i < expected.size() + 1; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget();
+            names << (order.last() ? order.last()->accessibleName() + order.last()->property("text").toString()
+                                   : QStringLiteral("none"));
+        }
+        QVERIFY2(order.mid(0, expected.size()) == expected, qPrintable(names.join(QStringLiteral(" > "))));
+        QCOMPARE(order.last(), expected.first());  // and round again
+        // Backtab goes the same way back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), expected.last());
+    }
+
+    void arrowsRunAlongAChipRowAndSelect()
+    {
+        // As in a radio group: the selection follows the focus, through the controller.
+        Fixture f;
+        StudioSettings studio;
+        QObject::connect(f.controls, &StudioControls::filterChosen, f.controls, [&](const QString& id) {
+            studio.filterId = id;
+            f.controls->setStudio(studio);
+        });
+        QApplication::setActiveWindow(&f.page);
+        const QList<ChipTile*> chips = f.controls->filterChips();
+        chips.first()->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < chips.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QCOMPARE(QApplication::focusWidget(), chips[i]);
+            QVERIFY(chips[i]->isSelected());
+            QVERIFY(chips[i]->focusRing().shows());
+        }
+        QCOMPARE(f.calls.size(), chips.size() - 1);
+        QCOMPARE(f.calls.last(), "filter " + camFilters().back().id);
+        // The row has scrolled to the chip in focus.
+        QTRY_VERIFY(!chips.last()->visibleRegion().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), chips[chips.size() - 2]);
+        QVERIFY(chips[chips.size() - 2]->isSelected());
+    }
+
+    void everyControlIsNamedByItsLabel_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("tr") << false;
+        QTest::newRow("en") << true;
+    }
+    void everyControlIsNamedByItsLabel()
+    {
+        QFETCH(bool, english);
+        Fixture f;
+        StudioSettings studio;
+        studio.bgRemove = true;
+        f.controls->setStudio(studio);
+        f.controls->setLanguage(english ? Language::en : Language::tr);
+        auto name = [](QWidget* w) {
+            QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(w);
+            return a11y ? a11y->text(QAccessible::Name) : QString();
+        };
+        for (QWidget* w : f.controls->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f.page))
+                QVERIFY2(!name(w).isEmpty(), w->metaObject()->className());
+        }
+        for (ChipTile* chip : f.controls->filterChips() + f.controls->backdropChips())
+            QCOMPARE(name(chip), chip->label());
+        QCOMPARE(name(f.controls->thirdsSwitch()), english ? "Rule-of-thirds" : "Uc bolge kilavuzu");
+        QCOMPARE(name(f.controls->filterChips()[0]), english ? "Original" : "Orijinal");
+        QCOMPARE(name(f.controls->greenPreset()), english ? "Green preset" : "Yesil preset");
+        QCOMPARE(name(f.controls->hueSlider()), english ? "Hue" : "Renk tonu");
+        QCOMPARE(name(f.controls->cornerSlider()), english ? "Corner radius" : "Kose yaricapi");
+    }
+
+    void focusRingShowsOnlyForTheKeyboard()
+    {
+        Fixture f(QSize(1000, 236));
+        QApplication::setActiveWindow(&f.page);
+        ChipTile* chip = f.controls->filterChips()[1];
+        Switch* mirror = f.controls->mirrorSwitch();
+        QTest::mouseClick(mirror, Qt::LeftButton);
+        QVERIFY(mirror->hasFocus());
+        QVERIFY(!mirror->focusRing().shows());
+        chip->setFocus(Qt::TabFocusReason);
+        QVERIFY(chip->focusRing().shows());
+        QVERIFY(f.save("focus_chip"));
+        const QImage withRing = f.page.grab().toImage();
+        // The ring lies in the tile's glow margin, 3 pixels outside its edge.
+        const QPoint ringAt = chip->mapTo(&f.page, QPoint(chip->width() / 2, ChipTile::kGlowPad - 3));
+        const QColor ring = withRing.pixelColor(ringAt);
+        QVERIFY2(ring.green() > 170 && ring.blue() > 200 && ring.red() < 150, qPrintable(ring.name()));
+        mirror->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.save("focus_switch"));
+        const QColor gone = f.page.grab().toImage().pixelColor(ringAt);
+        QVERIFY2(gone.blue() < 120, qPrintable(gone.name()));
+
+        // The presets and the sliders show theirs too (for the eye: the saved renders).
+        StudioSettings studio;
+        studio.bgRemove = true;
+        f.controls->setStudio(studio);
+        f.controls->greenPreset()->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.save("focus_preset"));
+        StudioSlider* hue = f.controls->hueSlider();
+        hue->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.save("focus_slider"));
+        const QImage sliderShot = f.page.grab().toImage();
+        const QPoint ringTop = hue->mapTo(&f.page, QPoint(int(hue->positionOf(hue->value())), hue->height() / 2 - 11));
+        const QColor sliderRing = sliderShot.pixelColor(ringTop);
+        QVERIFY2(sliderRing.green() > 170 && sliderRing.blue() > 200, qPrintable(sliderRing.name()));
     }
 };
 

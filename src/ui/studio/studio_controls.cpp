@@ -7,7 +7,10 @@
 #include "ui/studio/studio_switch.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"
+#include "ui/widgets/tab_order.h"
 
+#include <QButtonGroup>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,17 +61,33 @@ QLabel* smallDimLabel(QWidget* parent)
     return label;
 }
 
+// An action chip in the theme's look; Tab reaches it, a click does not focus it, so
+// its focus ring shows only for the keyboard.
 QPushButton* presetChip(QWidget* parent)
 {
     auto* chip = new QPushButton(parent);
+    chip->setProperty("presetChip", true);
     chip->setCursor(Qt::PointingHandCursor);
+    chip->setFocusPolicy(Qt::TabFocus);
     chip->setFixedHeight(30);
-    // Styled once here; never touched while running.
-    chip->setStyleSheet(QStringLiteral("QPushButton { background: #1E1F33; color: white; border: 1px solid "
-                                       "rgba(255,255,255,61); border-radius: 8px; padding: 0 12px; font-size: 12px; }"
-                                       "QPushButton:hover { background: #26283F; }"
-                                       "QPushButton:pressed { background: #2C2E48; }"));
     return chip;
+}
+
+// Checks the one chip of an exclusive row, or none (a value no chip stands for). As in a
+// radio group, Tab enters the row at its selected chip (else its first) and the arrow
+// keys move along it.
+void selectChip(QButtonGroup* group, QAbstractButton* chip)
+{
+    if (chip) {
+        chip->setChecked(true);
+    } else if (QAbstractButton* checked = group->checkedButton()) {
+        group->setExclusive(false);
+        checked->setChecked(false);
+        group->setExclusive(true);
+    }
+    QAbstractButton* stop = chip ? chip : group->buttons().constFirst();
+    for (QAbstractButton* button : group->buttons())
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 }  // namespace
@@ -90,8 +109,10 @@ StudioControls::StudioControls(QWidget* parent)
         connect(chip, &ChipTile::tapped, this, [this, value] { emit bgTreatmentChosen(value); });
         backdropChips_.append(chip);
     }
-    filterRow_ = chipRow(filterChips_);
-    backdropRow_ = chipRow(backdropChips_);
+    filterGroup_ = new QButtonGroup(this);
+    backdropGroup_ = new QButtonGroup(this);
+    filterRow_ = chipRow(filterChips_, filterGroup_);
+    backdropRow_ = chipRow(backdropChips_, backdropGroup_);
 
     auto* header = new QWidget(this);
     header_ = new QGridLayout(header);
@@ -149,19 +170,28 @@ StudioControls::StudioControls(QWidget* parent)
     connect(strength_, &StudioSlider::valueChanged, this, &StudioControls::chromaStrengthChanged);
     connect(corner_, &StudioSlider::valueChanged, this, &StudioControls::cornerRadiusChanged);
 
+    QList<QWidget*> tabOrder(filterChips_.begin(), filterChips_.end());
+    tabOrder.append(QList<QWidget*>(backdropChips_.begin(), backdropChips_.end()));
+    tabOrder << bgRemove_ << mirror_ << thirds_ << greenPreset_ << bluePreset_ << hue_ << strength_ << corner_;
+    setTabOrderChain(tabOrder);
+
     arrangeHeader();
     retranslate();
     showValues();
 }
 
-QScrollArea* StudioControls::chipRow(const QList<ChipTile*>& chips)
+QScrollArea* StudioControls::chipRow(const QList<ChipTile*>& chips, QButtonGroup* group)
 {
     auto* strip = new QWidget;
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);  // the tiles' glow room spaces them
-    for (ChipTile* chip : chips)
+    group->setExclusive(true);
+    for (ChipTile* chip : chips) {
         layout->addWidget(chip);
+        group->addButton(chip);
+        chip->installEventFilter(this);  // a chip that takes the focus scrolls into view
+    }
     layout->addStretch();
     auto* area = new QScrollArea(this);
     area->setWidget(strip);
@@ -171,13 +201,9 @@ QScrollArea* StudioControls::chipRow(const QList<ChipTile*>& chips)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFixedHeight(kRowHeight);
     area->viewport()->setAutoFillBackground(false);
+    area->setProperty("chipRow", true);  // its thin scroll bar comes from the theme
+    area->setFocusPolicy(Qt::NoFocus);   // Tab stops at the chips; the row scrolls to them
     strip->setAutoFillBackground(false);
-    area->horizontalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:horizontal { height: 6px; background: transparent; }"
-                       "QScrollBar::handle:horizontal { background: rgba(255,255,255,40); border-radius: 3px; "
-                       "min-width: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     return area;
 }
 
@@ -257,9 +283,13 @@ void StudioControls::retranslate()
     thirds_->setLabel(t(language_, QStringLiteral("Uc bolge kilavuzu"), QStringLiteral("Rule-of-thirds")));
     greenPreset_->setText(t(language_, QStringLiteral("Yesil preset"), QStringLiteral("Green preset")));
     bluePreset_->setText(t(language_, QStringLiteral("Mavi preset"), QStringLiteral("Blue preset")));
-    hueCaption_->setText(t(language_, QStringLiteral("Renk tonu"), QStringLiteral("Hue")));
-    strengthCaption_->setText(t(language_, QStringLiteral("Guc"), QStringLiteral("Strength")));
-    cornerCaption_->setText(t(language_, QStringLiteral("Kose yaricapi"), QStringLiteral("Corner radius")));
+    const auto caption = [](QLabel* label, StudioSlider* slider, const QString& text) {
+        label->setText(text);
+        slider->setAccessibleName(text);
+    };
+    caption(hueCaption_, hue_, t(language_, QStringLiteral("Renk tonu"), QStringLiteral("Hue")));
+    caption(strengthCaption_, strength_, t(language_, QStringLiteral("Guc"), QStringLiteral("Strength")));
+    caption(cornerCaption_, corner_, t(language_, QStringLiteral("Kose yaricapi"), QStringLiteral("Corner radius")));
     tip_->setText(tipText());
 }
 
@@ -289,6 +319,16 @@ void StudioControls::resizeEvent(QResizeEvent* event)
         revealSelectedChips();
 }
 
+bool StudioControls::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* focus = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event) : nullptr;
+    if (focus && (focus->reason() == Qt::TabFocusReason || focus->reason() == Qt::BacktabFocusReason)) {
+        auto* chip = static_cast<ChipTile*>(watched);
+        (filterChips_.contains(chip) ? filterRow_ : backdropRow_)->ensureWidgetVisible(chip, 0, 0);
+    }
+    return GlassCard::eventFilter(watched, event);
+}
+
 void StudioControls::revealSelectedChips()
 {
     QMetaObject::invokeMethod(
@@ -308,10 +348,18 @@ void StudioControls::revealSelectedChips()
 
 void StudioControls::showValues()
 {
-    for (std::size_t i = 0; i < camFilters().size(); ++i)
-        filterChips_[int(i)]->setSelected(camFilters()[i].id == studio_.filterId);
-    for (std::size_t i = 0; i < kBackdrops.size(); ++i)
-        backdropChips_[int(i)]->setSelected(kBackdrops[i].value == studio_.bgTreatment);
+    ChipTile* filterChip = nullptr;
+    for (std::size_t i = 0; i < camFilters().size(); ++i) {
+        if (camFilters()[i].id == studio_.filterId)
+            filterChip = filterChips_[int(i)];
+    }
+    selectChip(filterGroup_, filterChip);
+    ChipTile* backdropChip = nullptr;
+    for (std::size_t i = 0; i < kBackdrops.size(); ++i) {
+        if (kBackdrops[i].value == studio_.bgTreatment)
+            backdropChip = backdropChips_[int(i)];
+    }
+    selectChip(backdropGroup_, backdropChip);
     bgRemove_->setValue(studio_.bgRemove);
     mirror_->setValue(studio_.mirror);
     thirds_->setValue(studio_.ruleOfThirds);

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+class QButtonGroup;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -21,7 +22,8 @@ class SectionLabel;
 // The card under the stage that sets up the camera picture: filter and backdrop chips,
 // background removal with its presets, hue and strength, mirror, thirds guide and
 // corner radius. It keeps no state: it shows the values it is given (setting them never
-// reports) and reports every user action, to be stored by the session.
+// reports) and reports every user action, to be stored by the session. Tab runs through
+// the chips, the switches, the presets and the sliders in their order on screen.
 class StudioControls : public GlassCard {
     Q_OBJECT
 public:
@@ -61,10 +63,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QScrollArea* chipRow(const QList<ChipTile*>& chips);
+    QScrollArea* chipRow(const QList<ChipTile*>& chips, QButtonGroup* group);
     QWidget* labelled(QLabel*& caption, QWidget* control);
     void arrangeHeader();
     void retranslate();
@@ -80,6 +83,8 @@ private:
     SectionLabel* backdropCaption_;
     QList<ChipTile*> filterChips_;
     QList<ChipTile*> backdropChips_;
+    QButtonGroup* filterGroup_;
+    QButtonGroup* backdropGroup_;
     QScrollArea* filterRow_;
     QScrollArea* backdropRow_;
     QGridLayout* header_;

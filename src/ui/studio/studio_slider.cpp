@@ -1,7 +1,9 @@
 #include "ui/studio/studio_slider.h"
 
 #include "ui/theme/palette.h"
+#include "ui/widgets/focus_ring.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,9 +26,11 @@ StudioSlider::StudioSlider(double minimum, double maximum, QWidget* parent)
     , max_(maximum)
     , value_(minimum)
     , active_(palette::color(palette::blue))
+    , focusRing_(new FocusRing(this))
 {
     setFixedSize(130, kHeight);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void StudioSlider::setTrackWidth(int width)
@@ -91,6 +95,39 @@ void StudioSlider::mouseReleaseEvent(QMouseEvent*)
     update();
 }
 
+void StudioSlider::keyPressEvent(QKeyEvent* event)
+{
+    const double step = (max_ - min_) / 100;
+    double target = value_;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target -= step;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target += step;
+        break;
+    case Qt::Key_PageDown:
+        target -= 10 * step;
+        break;
+    case Qt::Key_PageUp:
+        target += 10 * step;
+        break;
+    case Qt::Key_Home:
+        target = min_;
+        break;
+    case Qt::Key_End:
+        target = max_;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit valueChanged(std::clamp(target, min_, max_));
+}
+
 void StudioSlider::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -109,6 +146,8 @@ void StudioSlider::paintEvent(QPaintEvent*)
     }
     p.setBrush(palette::color(palette::cyan));
     p.drawEllipse(QPointF(thumb, cy), kThumbRadius, kThumbRadius);
+    const qreal ring = kThumbRadius + 3;
+    focusRing_->paint(p, QRectF(thumb - ring, cy - ring, 2 * ring, 2 * ring), ring);
 }
 
 }  // namespace vorka

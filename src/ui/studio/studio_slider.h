@@ -5,9 +5,12 @@
 
 namespace vorka {
 
+class FocusRing;
+
 // A continuous slider without steps or value label, in the theme's colours (blue active
 // track, faint inactive track, cyan thumb, a halo while pressed). It reports every change
-// while dragging and shows only the value it is given: setValue never reports.
+// while dragging and shows only the value it is given: setValue never reports. The arrow
+// keys report a step of a hundredth of the range, Page Up/Down a tenth, Home/End the ends.
 class StudioSlider : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void report(double x);
@@ -42,6 +46,7 @@ private:
     double value_;
     QColor active_;
     bool pressed_ = false;
+    FocusRing* focusRing_;
 };
 
 }  // namespace vorka

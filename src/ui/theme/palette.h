@@ -22,6 +22,11 @@ inline constexpr QRgb amber = 0xFFFFC34D;
 inline constexpr QRgb green = 0xFF33E39C;
 inline constexpr QRgb hairline = 0x22FFFFFF;
 
+// The dark face of a chip (an unselected tile, an action chip) and its hover and press.
+inline constexpr QRgb chipFace = 0xFF1E1F33;
+inline constexpr QRgb chipFaceHover = 0xFF26283F;
+inline constexpr QRgb chipFacePressed = 0xFF2C2E48;
+
 // Translucent whites by opacity, with the alpha bytes the screens use.
 inline constexpr QRgb white70 = 0xB3FFFFFF;  // 179
 inline constexpr QRgb white60 = 0x99FFFFFF;  // 153

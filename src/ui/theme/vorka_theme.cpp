@@ -5,64 +5,156 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QWidget>
+
+#include <map>
 
 namespace vorka {
 
 namespace {
 
-QString styleSheet()
+// The sheet names its colours as @name; each is a palette colour (or one at an opacity).
+const std::map<QString, QColor>& sheetColors()
 {
-    return QStringLiteral(R"(
+    using namespace palette;
+    static const std::map<QString, QColor> colors = {
+        {QStringLiteral("panel"), color(panel)},
+        {QStringLiteral("blue"), color(blue)},
+        {QStringLiteral("blue20"), withOpacity(blue, 0.20)},
+        {QStringLiteral("blue24"), withOpacity(blue, 0.24)},
+        {QStringLiteral("blue35"), withOpacity(blue, 0.35)},
+        {QStringLiteral("cyan"), color(cyan)},
+        {QStringLiteral("amber"), color(amber)},
+        {QStringLiteral("green"), color(green)},
+        {QStringLiteral("hairline"), color(hairline)},
+        {QStringLiteral("chipFace"), color(chipFace)},
+        {QStringLiteral("chipFaceHover"), color(chipFaceHover)},
+        {QStringLiteral("chipFacePressed"), color(chipFacePressed)},
+        {QStringLiteral("white"), color(0xFFFFFFFF)},
+        {QStringLiteral("white70"), color(white70)},
+        {QStringLiteral("white50"), withOpacity(0xFFFFFFFF, 0.50)},
+        {QStringLiteral("white30"), color(white30)},
+        {QStringLiteral("white24"), color(white24)},
+        {QStringLiteral("white20"), withOpacity(0xFFFFFFFF, 0.20)},
+        {QStringLiteral("white16"), withOpacity(0xFFFFFFFF, 0.16)},
+        {QStringLiteral("white10"), color(white10)},
+        {QStringLiteral("white8"), withOpacity(0xFFFFFFFF, 0.08)},
+        {QStringLiteral("white6"), withOpacity(0xFFFFFFFF, 0.06)},
+        {QStringLiteral("white3"), withOpacity(0xFFFFFFFF, 0.03)},
+        {QStringLiteral("white14"), withOpacity(0xFFFFFFFF, 0.14)},
+        {QStringLiteral("white35"), withOpacity(0xFFFFFFFF, 0.35)},
+        {QStringLiteral("white38"), color(white38)},
+        {QStringLiteral("black25"), withOpacity(0xFF000000, 0.25)},
+        {QStringLiteral("red"), color(red)},
+        {QStringLiteral("red35"), withOpacity(red, 0.35)},
+    };
+    return colors;
+}
+
+QString sheetColor(const QColor& c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// Written with @colour names; styleSheet() puts the palette's values in.
+constexpr const char* kSheet = R"(
 QPushButton[filled="true"] {
-    background: #2DA8FF; color: white; border: none; border-radius: 12px;
+    background: @blue; color: @white; border: none; border-radius: 12px;
     padding: 12px 16px; font-weight: 700; letter-spacing: 0.4px;
 }
 QPushButton[filled="true"]:hover { background: #45B3FF; }
 QPushButton[filled="true"]:pressed { background: #1F8EDB; }
-QPushButton[filled="true"]:disabled { background: rgba(45,168,255,0.35); color: rgba(255,255,255,0.5); }
+QPushButton[filled="true"]:disabled { background: @blue35; color: @white50; }
 QToolButton[iconButton="true"] {
-    color: rgba(255,255,255,0.70); background: transparent; border: none; border-radius: 16px; padding: 4px;
+    color: @white70; background: transparent; border: none; border-radius: 16px; padding: 4px;
 }
-QToolButton[iconButton="true"]:hover { background: rgba(255,255,255,0.08); }
-QToolButton[iconButton="true"]:pressed { background: rgba(255,255,255,0.16); }
+QToolButton[iconButton="true"]:hover { background: @white8; }
+QToolButton[iconButton="true"]:pressed { background: @white16; }
+QToolButton[iconButton="true"]:disabled { color: @white24; }
+QToolButton[iconButton="true"]:focus { border: 2px solid @cyan; border-radius: 10px; padding: 2px; }
 QToolTip {
-    background: #141428; color: white; border: 1px solid rgba(255,255,255,0.133); border-radius: 8px; padding: 4px 8px;
+    background: @panel; color: @white; border: 1px solid @hairline; border-radius: 8px; padding: 4px 8px;
 }
-QSlider::groove:horizontal { height: 4px; background: rgba(255,255,255,0.20); border-radius: 2px; }
-QSlider::sub-page:horizontal { background: #2DA8FF; border-radius: 2px; }
-QSlider::handle:horizontal { background: #58E1FF; width: 16px; height: 16px; margin: -6px 0; border-radius: 8px; }
-QSlider::handle:horizontal:pressed { border: 6px solid rgba(45,168,255,0.20); margin: -12px -6px; }
+QSlider::groove:horizontal { height: 4px; background: @white20; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: @blue; border-radius: 2px; }
+QSlider::handle:horizontal { background: @cyan; width: 16px; height: 16px; margin: -6px 0; border-radius: 8px; }
+QSlider::handle:horizontal:pressed { border: 6px solid @blue20; margin: -12px -6px; }
 QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }
-QScrollBar::handle:vertical { background: rgba(255,255,255,0.16); border-radius: 3px; min-height: 24px; }
+QScrollBar::handle:vertical { background: @white16; border-radius: 3px; min-height: 24px; }
 QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget#qt_scrollarea_viewport { background: transparent; }
 QScrollArea > QWidget > QWidget[transparentContent="true"] { background: transparent; }
 QComboBox[cardField="true"], QLineEdit[cardField="true"] {
-    background: rgba(255,255,255,0.06); color: white; border: 1px solid rgba(255,255,255,0.14);
-    border-radius: 10px; padding: 7px 10px; font-size: 13px; selection-background-color: #2DA8FF;
+    background: @white6; color: @white; border: 1px solid @white14;
+    border-radius: 10px; padding: 7px 10px; font-size: 13px; selection-background-color: @blue;
 }
-QComboBox[cardField="true"]:focus, QLineEdit[cardField="true"]:focus { border: 1px solid #58E1FF; }
-QComboBox[cardField="true"]:disabled { color: rgba(255,255,255,0.38); background: rgba(255,255,255,0.03); }
+QComboBox[cardField="true"]:focus, QLineEdit[cardField="true"]:focus { border: 1px solid @cyan; }
+QComboBox[cardField="true"]:disabled { color: @white38; background: @white3; }
 QComboBox[cardField="true"]::drop-down { border: none; width: 28px; }
 QComboBox[cardField="true"]::down-arrow { image: none; width: 0; height: 0; }
 QComboBox[cardField="true"] QAbstractItemView {
-    background: #141428; color: white; border: 1px solid rgba(255,255,255,0.133);
-    selection-background-color: rgba(45,168,255,0.24); outline: none; padding: 4px;
+    background: @panel; color: @white; border: 1px solid @hairline;
+    selection-background-color: @blue24; outline: none; padding: 4px;
 }
 QLineEdit[cardField="true"] { lineedit-password-character: 8226; }
-QPushButton[liveToggle="true"] { background: #2DA8FF; border: none; border-radius: 12px; }
-QPushButton[liveToggle="true"]:hover { border: 1px solid rgba(255,255,255,0.35); }
-QPushButton[liveToggle="true"]:pressed { border: 2px solid rgba(0,0,0,0.25); }
-QPushButton[liveToggle="true"][live="true"] { background: #FF5364; }
-QPushButton[liveToggle="true"]:disabled { background: rgba(45,168,255,0.35); }
-QPushButton[liveToggle="true"][live="true"]:disabled { background: rgba(255,83,100,0.35); }
-QWidget[liveDot="true"] { background: #FF5364; border-radius: 4px; }
-)");
+QPushButton[liveToggle="true"] { background: @blue; border: none; border-radius: 12px; }
+QPushButton[liveToggle="true"]:hover { border: 1px solid @white35; }
+QPushButton[liveToggle="true"]:pressed { border: 2px solid @black25; }
+QPushButton[liveToggle="true"][live="true"] { background: @red; }
+QPushButton[liveToggle="true"]:disabled { background: @blue35; }
+QPushButton[liveToggle="true"][live="true"]:disabled { background: @red35; }
+QWidget[liveDot="true"] { background: @red; border-radius: 4px; }
+
+QScrollArea[chipRow="true"] QScrollBar:horizontal { height: 6px; background: transparent; }
+QScrollArea[chipRow="true"] QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 40); border-radius: 3px; min-width: 24px; }
+QScrollArea[chipRow="true"] QScrollBar::add-line, QScrollArea[chipRow="true"] QScrollBar::sub-line { width: 0; }
+QScrollArea[chipRow="true"] QScrollBar::add-page, QScrollArea[chipRow="true"] QScrollBar::sub-page { background: transparent; }
+QPushButton[presetChip="true"] {
+    background: @chipFace; color: @white; border: 1px solid @white24; border-radius: 8px; padding: 0 12px; font-size: 12px;
 }
+QPushButton[presetChip="true"]:hover { background: @chipFaceHover; }
+QPushButton[presetChip="true"]:pressed { background: @chipFacePressed; }
+QPushButton[presetChip="true"]:focus { border: 2px solid @cyan; padding: 0 11px; }
+
+vorka--LangPill { qproperty-fill: @white10; qproperty-border: @white24; qproperty-ink: @white70; }
+vorka--LangPill[selected="true"] { qproperty-fill: @blue24; qproperty-border: @cyan; qproperty-ink: @white; }
+vorka--Pulse[link="idle"] { qproperty-dotColor: @white30; }
+vorka--Pulse[link="paired"] { qproperty-dotColor: @amber; }
+vorka--Pulse[link="connected"] { qproperty-dotColor: @green; }
+)";
 
 }  // namespace
+
+QString VorkaTheme::styleSheet()
+{
+    QString sheet = QString::fromLatin1(kSheet);
+    static const QRegularExpression name(QStringLiteral("@([A-Za-z0-9]+)"));
+    QString out;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch& m : name.globalMatch(sheet)) {
+        const auto found = sheetColors().find(m.captured(1));
+        Q_ASSERT_X(found != sheetColors().end(), "styleSheet", qPrintable(m.captured(1)));
+        out += QStringView(sheet).mid(last, m.capturedStart() - last);
+        out += found != sheetColors().end() ? sheetColor(found->second) : m.captured(0);
+        last = m.capturedEnd();
+    }
+    out += QStringView(sheet).mid(last);
+    return out;
+}
+
+void setLookProperty(QWidget* widget, const char* name, const QVariant& value)
+{
+    if (widget->property(name) == value)
+        return;
+    widget->setProperty(name, value);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
 
 void VorkaTheme::apply(QApplication& app)
 {

@@ -14,11 +14,15 @@ class GlowLayer;
 // glow beyond the box is a static layer under it.
 class Pulse : public QWidget {
     Q_OBJECT
+    // The colour as the theme's style sheet sets it (qproperty-dotColor).
+    Q_PROPERTY(QColor dotColor READ dotColor WRITE setDotColor)
 public:
     explicit Pulse(QWidget* parent = nullptr);
 
     void setColor(QRgb argb);
     QRgb color() const { return color_; }
+    void setDotColor(const QColor& color) { setColor(color.rgba()); }
+    QColor dotColor() const { return QColor::fromRgba(color_); }
 
     QSize sizeHint() const override { return {kBoxPx, kBoxPx}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
