@@ -20,6 +20,24 @@ QPushButton[filled="true"] {
 QPushButton[filled="true"]:hover { background: #45B3FF; }
 QPushButton[filled="true"]:pressed { background: #1F8EDB; }
 QPushButton[filled="true"]:disabled { background: rgba(45,168,255,0.35); color: rgba(255,255,255,0.5); }
+QPushButton[outlined="true"] {
+    background: transparent; color: #58E1FF; border: 1px solid rgba(255,255,255,0.24); border-radius: 12px;
+    padding: 11px 16px; font-weight: 600;
+}
+QPushButton[outlined="true"]:hover { background: rgba(88,225,255,0.08); border-color: rgba(88,225,255,0.6); }
+QPushButton[outlined="true"]:pressed { background: rgba(88,225,255,0.16); }
+QPushButton[outlined="true"]:disabled { color: rgba(255,255,255,0.38); border-color: rgba(255,255,255,0.12); }
+QLineEdit[outlined="true"], QPlainTextEdit[outlined="true"], QComboBox[outlined="true"] {
+    background: rgba(255,255,255,0.04); color: white; border: 1px solid rgba(255,255,255,0.24);
+    border-radius: 10px; padding: 9px 12px; selection-background-color: #2DA8FF;
+}
+QLineEdit[outlined="true"]:focus, QPlainTextEdit[outlined="true"]:focus, QComboBox[outlined="true"]:focus {
+    border: 1px solid #58E1FF;
+}
+QComboBox[outlined="true"] QAbstractItemView {
+    background: #141428; color: white; border: 1px solid rgba(255,255,255,0.133);
+    selection-background-color: rgba(45,168,255,0.24); outline: none; padding: 4px;
+}
 QToolButton[iconButton="true"] {
     color: rgba(255,255,255,0.70); background: transparent; border: none; border-radius: 16px; padding: 4px;
 }
