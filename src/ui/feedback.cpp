@@ -159,13 +159,12 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
     comment_->setProperty("outlined", true);
     comment_->setTabChangesFocus(true);
     comment_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    connect(comment_, &QPlainTextEdit::textChanged, this, [this] { comment_->updateGeometry(); });
     // Five lines high at least, growing with the text up to eight, scrolling beyond.
     auto fitComment = [this] {
+        comment_->ensurePolished();
         const int lines = qBound(kCommentMinLines, int(comment_->document()->size().height()), kCommentMaxLines);
-        const int frame = comment_->contentsMargins().top() + comment_->contentsMargins().bottom();
-        comment_->setFixedHeight(lines * comment_->fontMetrics().lineSpacing() + frame
-            + int(2 * comment_->document()->documentMargin()) + 2);
+        const int chrome = 2 * comment_->frameWidth() + int(2 * comment_->document()->documentMargin());
+        comment_->setFixedHeight(lines * comment_->fontMetrics().lineSpacing() + chrome + 2);
     };
     connect(
         comment_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fitComment);

@@ -54,7 +54,8 @@ QFont taglineFont()
 // The icon in its circle with the circle's two soft glows, drawn once.
 QPixmap renderIcon(qreal dpr)
 {
-    const double side = kIconCirclePx + 2 * kGlowReachPx;
+    // Room for the glows' reach and their offsets, so no gradient is cut at the edge.
+    const double side = kIconCirclePx + 2 * (kGlowReachPx + 20);
     QPixmap pixmap(QSizeF(QSizeF(side, side) * dpr).toSize());
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);

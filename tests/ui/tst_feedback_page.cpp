@@ -44,6 +44,7 @@ private slots:
         QVERIFY(!shell.sidebar()->isVisible());
         QCOMPARE(page->sendButton()->text(), QStringLiteral("Send"));
         page->commentField()->setPlainText(QStringLiteral("Smooth at 60 fps, thanks!"));
+        QTest::qWait(50);  // the scroll area settles its bars after the first layout
         QVERIFY(shell.grab().save("/tmp/vorka_feedback_page.png"));
 
         QTest::mouseClick(page->backButton(), Qt::LeftButton);

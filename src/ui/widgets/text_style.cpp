@@ -43,6 +43,8 @@ QToolButton* iconButton(const QString& name, int px, QWidget* parent)
     button->setFont(iconFont(px));
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoRaise(true);
+    // The ligature's plain text is far wider than the glyph it draws.
+    button->setFixedSize(px + 16, px + 16);
     return button;
 }
 

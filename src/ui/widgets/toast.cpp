@@ -90,7 +90,8 @@ void Toast::place()
     const QFontMetrics fm(font());
     const int maxText = qMin(kMaxWidthPx, window->width() - 48) - 2 * kPadXPx;
     const QRect text = fm.boundingRect(QRect(0, 0, qMax(80, maxText), 1000), Qt::TextWordWrap, message_);
-    const QSize size(text.width() + 2 * kPadXPx, text.height() + 2 * kPadYPx);
+    // A few pixels of slack so the measured line never wraps when it is drawn.
+    const QSize size(text.width() + 2 * kPadXPx + 4, text.height() + 2 * kPadYPx);
     setGeometry(QRect(
         QPoint((window->width() - size.width()) / 2, window->height() - kBottomMarginPx - size.height() - kSlidePx),
         QSize(size.width(), size.height() + kSlidePx)));
