@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "host/host_shell_state.h"
 #include "ui/host_shell.h"
+#include "ui/onboarding.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -13,7 +14,6 @@ class QStackedLayout;
 
 namespace vorka {
 
-class DesktopOnboarding;
 class SplashScreen;
 
 // The first screen logic. The splash plays over everything while the stored preferences

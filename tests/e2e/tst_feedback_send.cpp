@@ -164,10 +164,10 @@ private slots:
     {
         TinyHttpServer silent {QByteArray()};
         QVERIFY(silent.listen());
-        FeedbackScreen screen(Language::en, "desktop", {silent.url(), 400});
+        FeedbackScreen screen(Language::en, "desktop", {silent.url(), 1500});
         screen.commentField()->setPlainText(QStringLiteral("Anyone there?"));
         screen.submit();
-        QTest::qWait(200);
+        QTRY_COMPARE(silent.connections, 1);
         QVERIFY(screen.sending());  // still waiting within the limit
         QTRY_VERIFY_WITH_TIMEOUT(toastText(&screen).startsWith(QStringLiteral("Could not send: ")), 5000);
         QCOMPARE(silent.connections, 1);

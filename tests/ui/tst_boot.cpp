@@ -110,13 +110,12 @@ private slots:
     void splashHoldsInputUntilItHasFaded()
     {
         Preferences::storeOnboardingDone();
-        setAnimationSpeed(0.05);  // 180 ms of splash, 22 ms of fade
+        setAnimationSpeed(0.25);  // 900 ms of splash, 112 ms of fade
         Boot boot({relay_->url(), {}});
         boot.resize(1360, 820);
         boot.show();
         const QPoint centre(680, 410);
-        QTest::qWait(50);
-        QVERIFY(boot.prefsLoaded());
+        QTRY_VERIFY(boot.prefsLoaded());
         QVERIFY(!boot.hostShell());  // the content waits for the splash
         QVERIFY(isInside(boot.childAt(centre), boot.splash()));
         QSignalSpy faded(&boot, &Boot::splashFaded);

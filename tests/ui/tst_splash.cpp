@@ -99,14 +99,14 @@ private slots:
 
     void removedEarlyNeverReportsTheEnd()
     {
-        setAnimationSpeed(0.1);
+        setAnimationSpeed(0.5);  // 1.8 s of timeline, with room for a slow machine
         int calls = 0;
         auto* splash = new SplashScreen;
         connect(splash, &SplashScreen::done, this, [&calls] { ++calls; });
         splash->show();
-        QTest::qWait(200);  // 2 s of the timeline
+        QTest::qWait(1000);  // 2 s of the timeline
         delete splash;
-        QTest::qWait(400);
+        QTest::qWait(1200);
         QCOMPARE(calls, 0);
     }
 
