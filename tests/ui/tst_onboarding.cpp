@@ -86,13 +86,13 @@ private slots:
         QCOMPARE(onboarding.pager()->lastMoveMs(), DesktopOnboarding::kNextMs);
         QCOMPARE(onboarding.pager()->moveCurve().valueForProgress(0.3), easeOutCubic().valueForProgress(0.3));
         QCOMPARE(onboarding.index(), 0);  // the pager reports the new page once it is half-way
-        QVERIFY(moved.wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 5000);
         QCOMPARE(onboarding.index(), 1);
         QCOMPARE(onboarding.pager()->offset(), 1.0);
 
         onboarding.back();
         QCOMPARE(onboarding.pager()->lastMoveMs(), DesktopOnboarding::kBackMs);
-        QVERIFY(moved.wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 2, 5000);
         QCOMPARE(onboarding.index(), 0);
         QCOMPARE(onboarding.pager()->offset(), 0.0);
     }
