@@ -36,6 +36,7 @@ private slots:
         QTRY_COMPARE(shell.state().code(), QStringLiteral("318204"));
         FeedbackCard* card = shell.sidebar()->feedbackCard();
         QCOMPARE(card->rateButton()->text(), QStringLiteral("Rate"));
+        QVERIFY(card->grab().save("/tmp/vorka_feedback_card.png"));
 
         QTest::mouseClick(card->rateButton(), Qt::LeftButton);
         auto* page = qobject_cast<FeedbackScreen*>(shell.page());
