@@ -2,51 +2,71 @@
 
 #include <QSettings>
 
+#include <memory>
 #include <stdexcept>
 
 namespace vorka {
 
+Q_LOGGING_CATEGORY(lcPreferences, "vorka.preferences", QtWarningMsg)
+
 namespace {
 
-QSettings store()
+QString& storeFile()
 {
-    return QSettings(
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<QSettings> store()
+{
+    if (!storeFile().isEmpty())
+        return std::make_unique<QSettings>(storeFile(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(
         QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("VORKA"), QStringLiteral("VORKA Desktop"));
 }
 
 void checkStatus(const QSettings& settings, const char* what)
 {
-    if (settings.status() != QSettings::NoError)
-        throw std::runtime_error(what);
+    if (settings.status() == QSettings::NoError)
+        return;
+    const char* reason = settings.status() == QSettings::FormatError ? "malformed" : "access denied";
+    throw std::runtime_error(QStringLiteral("%1 (%2: %3)")
+                                 .arg(QLatin1String(what), QLatin1String(reason), settings.fileName())
+                                 .toStdString());
 }
 
 }  // namespace
 
 Preferences::Values Preferences::load()
 {
-    QSettings settings = store();
-    checkStatus(settings, "preferences cannot be read");
+    const auto settings = store();
+    checkStatus(*settings, "preferences cannot be read");
     Values values;
-    values.language = languageFromCode(settings.value(QLatin1String(kLanguageKey)).toString());
-    const QVariant done = settings.value(QLatin1String(kOnboardingDoneKey));
+    values.language = languageFromCode(settings->value(QLatin1String(kLanguageKey)).toString());
+    const QVariant done = settings->value(QLatin1String(kOnboardingDoneKey));
     values.onboardingDone = done.typeId() == QMetaType::Bool ? done.toBool() : done.toString() == QLatin1String("true");
     return values;
 }
 
 void Preferences::storeLanguage(Language language)
 {
-    QSettings settings = store();
-    settings.setValue(QLatin1String(kLanguageKey), languageCode(language));
-    settings.sync();
-    checkStatus(settings, "preferences cannot be written");
+    const auto settings = store();
+    settings->setValue(QLatin1String(kLanguageKey), languageCode(language));
+    settings->sync();
+    checkStatus(*settings, "preferences cannot be written");
 }
 
 void Preferences::storeOnboardingDone()
 {
-    QSettings settings = store();
-    settings.setValue(QLatin1String(kOnboardingDoneKey), true);
-    settings.sync();
-    checkStatus(settings, "preferences cannot be written");
+    const auto settings = store();
+    settings->setValue(QLatin1String(kOnboardingDoneKey), true);
+    settings->sync();
+    checkStatus(*settings, "preferences cannot be written");
+}
+
+void Preferences::useFile(const QString& path)
+{
+    storeFile() = path;
 }
 
 }  // namespace vorka

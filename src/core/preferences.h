@@ -2,9 +2,13 @@
 
 #include "core/language.h"
 
+#include <QLoggingCategory>
 #include <QString>
 
 namespace vorka {
+
+// Why the preferences store could not be used (silent unless enabled).
+Q_DECLARE_LOGGING_CATEGORY(lcPreferences)
 
 // The two stored preferences: the interface language and whether the onboarding has
 // been finished. Values read back are normalised (only "en" is English).
@@ -18,11 +22,15 @@ public:
         bool onboardingDone = false;
     };
 
-    // Throws std::runtime_error when the store cannot be read.
+    // Throws std::runtime_error, naming the reason, when the store cannot be read.
     static Values load();
-    // Each write throws std::runtime_error when the store cannot be written.
+    // Each write throws std::runtime_error, naming the reason, when the store cannot be written.
     static void storeLanguage(Language language);
     static void storeOnboardingDone();
+
+    // Keeps the preferences in an INI file at this path instead of the user's store; an
+    // empty path goes back to the user's store. For tests of broken stores.
+    static void useFile(const QString& path);
 };
 
 }  // namespace vorka

@@ -2,22 +2,64 @@
 
 #include "core/preferences.h"
 #include "ui/host_shell.h"
+#include "ui/onboarding.h"
+#include "ui/splash.h"
+#include "ui/theme/animation.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QStackedLayout>
 #include <QTimer>
 
+#include <exception>
+
 namespace vorka {
+
+namespace {
+
+// Makes a widget and everything in it let the mouse through to what lies below.
+void letMouseThrough(QWidget* widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+}  // namespace
 
 Boot::Boot(HostShellState::Options hostOptions, QWidget* parent)
     : QWidget(parent)
     , hostOptions_(std::move(hostOptions))
-    , stack_(new QStackedLayout(this))
+    , content_(new QWidget(this))
+    , stack_(new QStackedLayout(content_))
+    , splash_(new SplashScreen(this))
+    , splashOpacity_(new QGraphicsOpacityEffect(splash_))
 {
     stack_->setContentsMargins(0, 0, 0, 0);
+    splash_->raise();
+    splashOpacity_->setOpacity(1.0);
+    splashOpacity_->setEnabled(false);  // no off-screen rendering while it is fully opaque
+    splash_->setGraphicsEffect(splashOpacity_);
+    splashFade_.setStartValue(1.0);
+    splashFade_.setEndValue(0.0);
+    splashFade_.setEasingCurve(easeOutCubic());
+    connect(&splashFade_, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& v) { splashOpacity_->setOpacity(v.toDouble()); });
+    connect(&splashFade_, &QVariantAnimation::finished, this, [this] {
+        // Faded out: hidden, so neither its background nor its clocks cost anything more.
+        splash_->hide();
+        splashGone_ = true;
+        emit splashFaded();
+    });
+    connect(splash_, &SplashScreen::done, this, &Boot::onIntroDone);
     // Reading the store is started after the window is up, never during construction.
     QTimer::singleShot(0, this, &Boot::loadPrefs);
-    // There is no intro animation yet: it counts as ended at once.
-    QTimer::singleShot(0, this, &Boot::onIntroDone);
+}
+
+void Boot::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    content_->setGeometry(rect());
+    splash_->setGeometry(rect());
 }
 
 void Boot::loadPrefs()
@@ -26,8 +68,10 @@ void Boot::loadPrefs()
         const Preferences::Values values = Preferences::load();
         language_ = values.language;
         needsOnboarding_ = !values.onboardingDone;
-    } catch (const std::exception&) {
-        // An unreadable store starts like a first run in Turkish rather than an empty window.
+    } catch (const std::exception& e) {
+        // Starts like a first run; finishing it still leads to the host screen.
+        qCWarning(lcPreferences) << "starting without stored preferences:" << e.what();
+        storeReadable_ = false;
         language_ = Language::tr;
         needsOnboarding_ = true;
     }
@@ -38,30 +82,75 @@ void Boot::loadPrefs()
 void Boot::onIntroDone()
 {
     introDone_ = true;
+    letInputThrough();
     showContentWhenReady();
+}
+
+void Boot::letInputThrough()
+{
+    letMouseThrough(splash_);
+    splashOpacity_->setEnabled(true);
+    splashFade_.setDuration(scaledDurationMs(kSplashFadeMs));
+    splashFade_.start();
 }
 
 void Boot::showContentWhenReady()
 {
-    if (!introDone_ || !prefsLoaded_ || hostShell_)
+    if (!introDone_ || !prefsLoaded_ || hostShell_ || onboarding_)
         return;
+    if (needsOnboarding_) {
+        onboarding_ = new DesktopOnboarding(language_);
+        connect(onboarding_, &DesktopOnboarding::finished, this, &Boot::finishOnboarding);
+        stack_->addWidget(onboarding_);
+        stack_->setCurrentWidget(onboarding_);
+        emit contentShown();
+        return;
+    }
+    showHostShell();
+}
+
+void Boot::showHostShell()
+{
     hostShell_ = new HostShell(
         language_, [this](Language chosen) { setLanguage(chosen); }, hostOptions_);
     stack_->addWidget(hostShell_);
     stack_->setCurrentWidget(hostShell_);
+    if (onboarding_)
+        onboarding_->deleteLater();
     emit contentShown();
 }
 
 void Boot::setLanguage(Language language)
 {
-    try {
-        Preferences::storeLanguage(language);
-    } catch (const std::exception&) {
-        return;
+    if (storeReadable_) {
+        try {
+            Preferences::storeLanguage(language);
+        } catch (const std::exception& e) {
+            qCWarning(lcPreferences) << "language not changed:" << e.what();
+            return;
+        }
     }
     language_ = language;
     if (hostShell_)
         hostShell_->setLanguage(language);
+}
+
+void Boot::finishOnboarding(Language language)
+{
+    if (!onboarding_ || hostShell_)
+        return;
+    if (storeReadable_) {
+        try {
+            Preferences::storeLanguage(language);
+            Preferences::storeOnboardingDone();
+        } catch (const std::exception& e) {
+            // A store that cannot be written must not keep the user on the onboarding.
+            qCWarning(lcPreferences) << "onboarding finished for this run only:" << e.what();
+        }
+    }
+    language_ = language;
+    needsOnboarding_ = false;
+    showHostShell();
 }
 
 }  // namespace vorka

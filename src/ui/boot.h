@@ -3,46 +3,77 @@
 #include "core/language.h"
 #include "host/host_shell_state.h"
 #include "ui/host_shell.h"
+#include "ui/onboarding.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
+class QGraphicsOpacityEffect;
 class QStackedLayout;
 
 namespace vorka {
 
-// The first screen logic: reads the stored preferences, then shows the host screen in
-// the stored language and keeps the language when the user changes it. The content
-// appears only once the intro has ended and the preferences are known; the onboarding
-// of a first start takes the host screen's place when it exists.
+class SplashScreen;
+
+// The first screen logic. The splash plays over everything while the stored preferences
+// are read; once both are done the content appears under the fading splash: the
+// onboarding on a first start, else the host screen in the stored language. The boot
+// keeps the language and stores it when the user changes it.
+//
+// A store that cannot be read or written never keeps the user from the host screen: the
+// reason goes to the log and the choices made hold for the run.
 class Boot : public QWidget {
     Q_OBJECT
 public:
     explicit Boot(HostShellState::Options hostOptions, QWidget* parent = nullptr);
 
+    static constexpr int kSplashFadeMs = 450;
+
     bool prefsLoaded() const { return prefsLoaded_; }
     bool introDone() const { return introDone_; }
     bool needsOnboarding() const { return needsOnboarding_; }
+    // False once the store could not be read: the run keeps its choices in memory.
+    bool storeReadable() const { return storeReadable_; }
     Language language() const { return language_; }
     HostShell* hostShell() const { return hostShell_; }
+    DesktopOnboarding* onboarding() const { return onboarding_; }
+    SplashScreen* splash() const { return splash_; }
+    // The splash has faded out completely and lets every input through.
+    bool splashGone() const { return splashGone_; }
 
     // Stores the language, then shows it; on a failed write the screen keeps its language.
     void setLanguage(Language language);
+    // Stores the language and the finished onboarding, then shows the host screen.
+    void finishOnboarding(Language language);
 
 signals:
     void contentShown();
+    void splashFaded();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadPrefs();
     void onIntroDone();
     void showContentWhenReady();
+    void showHostShell();
+    void letInputThrough();
 
     HostShellState::Options hostOptions_;
+    QWidget* content_;
     QStackedLayout* stack_;
+    SplashScreen* splash_;
+    QGraphicsOpacityEffect* splashOpacity_;
+    QVariantAnimation splashFade_;
     QPointer<HostShell> hostShell_;
+    QPointer<DesktopOnboarding> onboarding_;
     bool introDone_ = false;
     bool prefsLoaded_ = false;
     bool needsOnboarding_ = true;
+    bool storeReadable_ = true;
+    bool splashGone_ = false;
     Language language_ = Language::tr;
 };
 

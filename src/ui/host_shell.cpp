@@ -42,7 +42,14 @@ HostShell::HostShell(
     state_->start();
 }
 
-HostShell::~HostShell() = default;
+HostShell::~HostShell()
+{
+    // The page goes first, while the screen it would uncover still exists.
+    if (page_) {
+        disconnect(page_, nullptr, this, nullptr);
+        delete page_;
+    }
+}
 
 void HostShell::wireStudioControls()
 {
@@ -73,6 +80,25 @@ void HostShell::setLanguage(Language language)
     state_->setLanguage(language);
 }
 
+void HostShell::openPage(QWidget* page)
+{
+    delete page_;
+    page_ = page;
+    page->setParent(this);
+    page->setGeometry(rect());
+    // The screen underneath is only hidden: its session, recordings and values go on.
+    background_->hide();
+    page->show();
+    page->raise();
+    page->setFocus();
+    // A widget announces its end before weak pointers to it are cleared, so the page is
+    // compared by address.
+    connect(page, &QObject::destroyed, this, [this, page] {
+        if (page_.data() == page || !page_)
+            background_->show();
+    });
+}
+
 void HostShell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -82,6 +108,8 @@ void HostShell::resizeEvent(QResizeEvent* event)
 void HostShell::layoutChildren()
 {
     background_->setGeometry(rect());
+    if (page_)
+        page_->setGeometry(rect());
     const double pad = HostLayout::kOuterPadding;
     const QRectF inner = QRectF(rect()).adjusted(pad, pad, -pad, -pad);
     const HostLayout layout = HostLayout::forArea(inner.size());

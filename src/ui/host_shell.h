@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "host/host_shell_state.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,11 @@ public:
     QScrollArea* controlsBox() const { return controlsBox_; }
     bool compact() const { return compact_; }
 
+    // Lays a full-window page (the feedback form) over the host screen, which stays alive
+    // underneath and comes back as it was when the page is deleted.
+    void openPage(QWidget* page);
+    QWidget* page() const { return page_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -56,6 +62,7 @@ private:
     QScrollArea* controlsBox_;
     StudioControls* studioControls_;
     bool compact_ = false;
+    QPointer<QWidget> page_;
 };
 
 }  // namespace vorka

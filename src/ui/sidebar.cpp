@@ -2,6 +2,7 @@
 
 #include "host/host_shell_state.h"
 #include "ui/broadcast_cards.h"
+#include "ui/feedback_card.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme/section_label.h"
 #include "ui/widgets/anim_in.h"
@@ -30,6 +31,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     , connectionCard_(new ConnectionCard)
     , audioCard_(new AudioCard(&state.broadcast()))
     , liveCard_(new LiveCard(&state.broadcast()))
+    , feedbackCard_(new FeedbackCard)
     , lastFileLabel_(new SectionLabel(QString(), QStringLiteral("history")))
     , lastFilePath_(new PathLabel)
     , recordButton_(new RecordButton(&state.broadcast()))
@@ -61,6 +63,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     addAnimated(connectionCard_, 180);
     addAnimated(audioCard_, 260);
     addAnimated(liveCard_, 340);
+    addAnimated(feedbackCard_, 500);
     column_->addWidget(lastFileLabel_);
     column_->addWidget(lastFilePath_);
     column_->addStretch(1);
@@ -114,6 +117,7 @@ void Sidebar::applyLanguage(Language language)
     connectionCard_->setLanguage(language);
     audioCard_->setLanguage(language);
     liveCard_->setLanguage(language);
+    feedbackCard_->setLanguage(language);
     recordButton_->setLanguage(language);
     lastFileLabel_->setLabel(t(language, QStringLiteral("Son dosya"), QStringLiteral("Last file")));
 }

@@ -17,6 +17,7 @@ class AudioCard;
 class LiveCard;
 class RecordButton;
 class ConnectionCard;
+class FeedbackCard;
 class HostShellState;
 class LangPill;
 class LogoBanner;
@@ -41,6 +42,7 @@ public:
     ConnectionCard* connectionCard() const { return connectionCard_; }
     AudioCard* audioCard() const { return audioCard_; }
     LiveCard* liveCard() const { return liveCard_; }
+    FeedbackCard* feedbackCard() const { return feedbackCard_; }
     RecordButton* recordButton() const { return recordButton_; }
     LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
 
@@ -64,6 +66,7 @@ private:
     ConnectionCard* connectionCard_;
     AudioCard* audioCard_;
     LiveCard* liveCard_;
+    FeedbackCard* feedbackCard_;
     SectionLabel* lastFileLabel_;
     PathLabel* lastFilePath_;
     RecordButton* recordButton_;

@@ -133,6 +133,8 @@ private slots:
             {"rating 0", "rating", 0},
             {"rating 6", "rating", 6},
             {"rating 2.5", "rating", 2.5},
+            {"unknown platform", "platform", "macos"},
+            {"platform in capitals", "platform", "Windows"},
             {"unknown category", "category", "praise"},
             {"comment too short after trimming", "comment", "  ab  "},
             {"createdAt without Z", "createdAt", "2024-05-01T12:30:00.123"},
@@ -163,6 +165,23 @@ private slots:
         const QString reason = QJsonDocument::fromJson(result.body).object().value("error").toString();
         QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
         QVERIFY(fileLines(server_->feedbackFile()).isEmpty());
+    }
+
+    void acceptsBothDesktopPlatforms_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("windows") << "windows";
+        QTest::newRow("linux") << "linux";
+    }
+    void acceptsBothDesktopPlatforms()
+    {
+        QFETCH(QString, platform);
+        QJsonObject object = validFeedback();
+        object["platform"] = platform;
+        QCOMPARE(post(compact(object)).status, 201);
+        const QList<QByteArray> lines = fileLines(server_->feedbackFile());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(lines[0]).object().value("platform").toString(), platform);
     }
 
     void answersOtherMethodsPathsAndMediaTypesHonestly_data()

@@ -2,14 +2,35 @@
 #include "support/relay_stub.h"
 #include "ui/boot.h"
 #include "ui/host_shell.h"
+#include "ui/onboarding.h"
+#include "ui/sidebar_cards.h"
+#include "ui/splash.h"
+#include "ui/theme/animation.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorka;
 using vorka::test::RelayStub;
+
+namespace {
+
+bool isInside(const QWidget* widget, const QWidget* ancestor)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == ancestor)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 class TestBoot : public QObject {
     Q_OBJECT
@@ -17,28 +38,35 @@ private slots:
     void init()
     {
         QStandardPaths::setTestModeEnabled(true);
+        Preferences::useFile({});
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "VORKA", "VORKA Desktop").clear();
+        relay_ = std::make_unique<RelayStub>();
+        QVERIFY(relay_->listen());
+    }
+    void cleanup()
+    {
+        setAnimationSpeed(0);
+        Preferences::useFile({});
+        relay_.reset();
     }
 
     void storedEnglishShowsTheEnglishHostScreen()
     {
         Preferences::storeLanguage(Language::en);
         Preferences::storeOnboardingDone();
-        RelayStub relay;
-        QVERIFY(relay.listen());
-        Boot boot({relay.url(), {}});
+        Boot boot({relay_->url(), {}});
         QVERIFY(!boot.hostShell());  // nothing before the preferences are read
         QSignalSpy shown(&boot, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
         QVERIFY(boot.prefsLoaded() && boot.introDone());
+        QVERIFY(!boot.onboarding());
         QCOMPARE(boot.hostShell()->state().language(), Language::en);
     }
 
     void choosingALanguageStoresItThenShowsIt()
     {
-        RelayStub relay;
-        QVERIFY(relay.listen());
-        Boot boot({relay.url(), {}});
+        Preferences::storeOnboardingDone();
+        Boot boot({relay_->url(), {}});
         QSignalSpy shown(&boot, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
         QCOMPARE(boot.language(), Language::tr);
@@ -51,6 +79,98 @@ private slots:
         QCOMPARE(Preferences::load().language, Language::en);
         QCOMPARE(boot.hostShell(), shell);
     }
+
+    void firstRunShowsTheOnboardingAndTheNextRunDoesNot()
+    {
+        {
+            Boot boot({relay_->url(), {}});
+            QSignalSpy shown(&boot, &Boot::contentShown);
+            QVERIFY(shown.wait(5000));
+            DesktopOnboarding* onboarding = boot.onboarding();
+            QVERIFY(onboarding);
+            QVERIFY(!boot.hostShell());  // no session before the onboarding is finished
+            QCOMPARE(onboarding->language(), Language::tr);
+            QTest::mouseClick(onboarding->pill(Language::en), Qt::LeftButton);
+            onboarding->next();
+            onboarding->next();
+            onboarding->next();  // "Continue"
+            QVERIFY(boot.hostShell());
+            QCOMPARE(boot.hostShell()->state().language(), Language::en);
+            QCOMPARE(Preferences::load().language, Language::en);
+            QCOMPARE(Preferences::load().onboardingDone, true);
+            QTRY_VERIFY(!boot.onboarding());
+        }
+        Boot again({relay_->url(), {}});
+        QSignalSpy shown(&again, &Boot::contentShown);
+        QVERIFY(shown.wait(5000));
+        QVERIFY(!again.onboarding());
+        QCOMPARE(again.hostShell()->state().language(), Language::en);
+    }
+
+    void splashHoldsInputUntilItHasFaded()
+    {
+        Preferences::storeOnboardingDone();
+        setAnimationSpeed(0.25);  // 900 ms of splash, 112 ms of fade
+        Boot boot({relay_->url(), {}});
+        boot.resize(1360, 820);
+        boot.show();
+        const QPoint centre(680, 410);
+        QTRY_VERIFY(boot.prefsLoaded());
+        QVERIFY(!boot.hostShell());  // the content waits for the splash
+        QVERIFY(isInside(boot.childAt(centre), boot.splash()));
+        QSignalSpy faded(&boot, &Boot::splashFaded);
+        QVERIFY(faded.wait(5000));
+        QVERIFY(boot.splashGone());
+        QVERIFY(boot.hostShell());
+        QVERIFY(isInside(boot.childAt(centre), boot.hostShell()));
+    }
+
+    void unwritableStoreKeepsTheLanguageButNeverTrapsTheOnboarding()
+    {
+        // Readable (there is nothing yet), but its folder cannot be made: a file stands there.
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath("blocked"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Preferences::useFile(dir.filePath("blocked/prefs.ini"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("onboarding finished for this run only"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("language not changed"));
+
+        Boot boot({relay_->url(), {}});
+        QSignalSpy shown(&boot, &Boot::contentShown);
+        QVERIFY(shown.wait(5000));
+        QVERIFY(boot.storeReadable());
+        QVERIFY(boot.onboarding());
+        boot.finishOnboarding(Language::en);
+        QVERIFY(boot.hostShell());
+        QCOMPARE(boot.hostShell()->state().language(), Language::en);
+        boot.setLanguage(Language::tr);  // the write fails: the screen keeps its language
+        QCOMPARE(boot.hostShell()->state().language(), Language::en);
+    }
+
+    void unreadableStoreNeverTrapsTheUser()
+    {
+        // A folder where the file should be cannot be read as preferences.
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("prefs.ini"));
+        Preferences::useFile(dir.filePath("prefs.ini"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("starting without stored preferences"));
+
+        Boot boot({relay_->url(), {}});
+        QSignalSpy shown(&boot, &Boot::contentShown);
+        QVERIFY(shown.wait(5000));
+        QVERIFY(!boot.storeReadable());
+        QVERIFY(boot.onboarding());
+        QCOMPARE(boot.onboarding()->language(), Language::tr);
+        boot.finishOnboarding(Language::en);
+        QVERIFY(boot.hostShell());
+        QCOMPARE(boot.hostShell()->state().language(), Language::en);
+        boot.setLanguage(Language::tr);  // held for the run
+        QCOMPARE(boot.hostShell()->state().language(), Language::tr);
+    }
+
+private:
+    std::unique_ptr<RelayStub> relay_;
 };
 
 QTEST_MAIN(TestBoot)

@@ -39,6 +39,9 @@ constexpr std::array<Member, 7> members {{
     {"createdAt", Kind::string},
 }};
 
+// The desktop host's real platform: it is built for Windows and Linux.
+const QStringList platforms {QStringLiteral("windows"), QStringLiteral("linux")};
+
 const QStringList categories {QStringLiteral("general"), QStringLiteral("connection"), QStringLiteral("recording"),
     QStringLiteral("overlay"), QStringLiteral("bug")};
 
@@ -105,6 +108,9 @@ FeedbackValidator::Result FeedbackValidator::validate(const QByteArray& body)
     const double rating = object.value(QLatin1String("rating")).toDouble();
     if (rating != std::floor(rating) || rating < 1 || rating > 5)
         return failure(QStringLiteral("member \"rating\" must be an integer from 1 to 5"));
+    if (!platforms.contains(object.value(QLatin1String("platform")).toString()))
+        return failure(
+            QStringLiteral("member \"platform\" must be one of %1").arg(platforms.join(QLatin1String(", "))));
     if (!categories.contains(object.value(QLatin1String("category")).toString()))
         return failure(
             QStringLiteral("member \"category\" must be one of %1").arg(categories.join(QLatin1String(", "))));

@@ -31,8 +31,9 @@ quint32 HaloRings::sweepColor(double u)
         QRgb rgb;
         int alpha;
     };
-    static const Stop stops[4] = {
-        {0, palette::blue, 89}, {1.0 / 3, palette::violet, 51}, {2.0 / 3, palette::pink, 64}, {1, palette::blue, 89}};
+    constexpr SweepAlphas alphas = kHaloAlphas;
+    static const Stop stops[4] = {{0, palette::blue, alphas.blue}, {1.0 / 3, palette::violet, alphas.violet},
+        {2.0 / 3, palette::pink, alphas.pink}, {1, palette::blue, alphas.blue}};
     u = std::clamp(u, 0.0, 1.0);
     int i = 0;
     while (i < 2 && u > stops[i + 1].at)
@@ -46,6 +47,23 @@ quint32 HaloRings::sweepColor(double u)
     const int g = int(std::lround(lerp(qGreen(a.rgb), qGreen(b.rgb)) * alpha / 255));
     const int bl = int(std::lround(lerp(qBlue(a.rgb), qBlue(b.rgb)) * alpha / 255));
     return (quint32(std::lround(alpha)) << 24) | (quint32(r) << 16) | (quint32(g) << 8) | quint32(bl);
+}
+
+QConicalGradient HaloRings::sweepGradient(QPointF centre, double rotationRad, SweepAlphas alphas)
+{
+    auto withAlpha = [](QRgb rgb, int alpha) {
+        QColor c = QColor::fromRgb(rgb);
+        c.setAlpha(alpha);
+        return c;
+    };
+    // Qt's conical gradient runs counter-clockwise, so the stops are mirrored and the start
+    // angle negated.
+    QConicalGradient sweep(centre, -rotationRad * 180.0 / std::numbers::pi);
+    sweep.setColorAt(0, withAlpha(palette::blue, alphas.blue));
+    sweep.setColorAt(1.0 / 3, withAlpha(palette::pink, alphas.pink));
+    sweep.setColorAt(2.0 / 3, withAlpha(palette::violet, alphas.violet));
+    sweep.setColorAt(1, withAlpha(palette::blue, alphas.blue));
+    return sweep;
 }
 
 void HaloRings::build(const QSizeF& size, qreal dpr)

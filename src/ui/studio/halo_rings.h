@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QConicalGradient>
 #include <QImage>
 #include <QPainter>
 #include <QSizeF>
@@ -19,6 +20,17 @@ public:
 
     // The sweep's premultiplied colour at u (0..1, clockwise from the rotation's start).
     static quint32 sweepColor(double u);
+
+    // The rings' sweep as a gradient around `centre`: blue, violet, pink and blue again at
+    // even stops, clockwise on screen from 3 o'clock, turned clockwise by rotationRad,
+    // with each colour at its own alpha byte.
+    struct SweepAlphas {
+        int blue;
+        int violet;
+        int pink;
+    };
+    static QConicalGradient sweepGradient(QPointF centre, double rotationRad, SweepAlphas alphas);
+    static constexpr SweepAlphas kHaloAlphas {89, 51, 64};
 
 private:
     struct RingPixel {

@@ -26,13 +26,6 @@ constexpr QRgb kHaloFill = 0xFF0A0A18;
 constexpr QRgb kGridFill = 0xFF090712;
 constexpr QRgb kStudioFill = 0xFF0D0D12;
 
-QColor withAlpha(QRgb rgb, int alpha)
-{
-    QColor c = QColor::fromRgb(rgb);
-    c.setAlpha(alpha);
-    return c;
-}
-
 // The grid's violet glow: centred, fading to nothing at half the shortest side.
 void paintGridGlow(QPainter& painter, const QSizeF& size)
 {
@@ -98,14 +91,8 @@ void paintHaloBackdrop(QPainter& painter, const QSizeF& size, double phase)
     const QPointF c(size.width() / 2, size.height() / 2);
     const auto radii = haloRingRadii(size);
     for (int i = 0; i < 8; ++i) {
-        // A sweep that turns clockwise on screen from 3 o'clock. Qt's conical gradient runs
-        // the other way round, so its stops are mirrored and its start angle negated.
-        const double rotationDeg = haloRingRotation(i, wrapped(phase)) * 180.0 / std::numbers::pi;
-        QConicalGradient sweep(c, -rotationDeg);
-        sweep.setColorAt(0, withAlpha(palette::blue, 89));
-        sweep.setColorAt(1.0 / 3, withAlpha(palette::pink, 64));
-        sweep.setColorAt(2.0 / 3, withAlpha(palette::violet, 51));
-        sweep.setColorAt(1, withAlpha(palette::blue, 89));
+        const QConicalGradient sweep
+            = HaloRings::sweepGradient(c, haloRingRotation(i, wrapped(phase)), HaloRings::kHaloAlphas);
         painter.setPen(QPen(QBrush(sweep), 1.6));
         painter.drawEllipse(c, radii[i], radii[i]);
     }

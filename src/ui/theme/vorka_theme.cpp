@@ -43,6 +43,11 @@ const std::map<QString, QColor>& sheetColors()
         {QStringLiteral("white8"), withOpacity(0xFFFFFFFF, 0.08)},
         {QStringLiteral("white6"), withOpacity(0xFFFFFFFF, 0.06)},
         {QStringLiteral("white3"), withOpacity(0xFFFFFFFF, 0.03)},
+        {QStringLiteral("white4"), withOpacity(0xFFFFFFFF, 0.04)},
+        {QStringLiteral("white12"), color(white12)},
+        {QStringLiteral("cyan8"), withOpacity(cyan, 0.08)},
+        {QStringLiteral("cyan16"), withOpacity(cyan, 0.16)},
+        {QStringLiteral("cyan60"), withOpacity(cyan, 0.60)},
         {QStringLiteral("white14"), withOpacity(0xFFFFFFFF, 0.14)},
         {QStringLiteral("white35"), withOpacity(0xFFFFFFFF, 0.35)},
         {QStringLiteral("white38"), color(white38)},
@@ -67,6 +72,24 @@ QPushButton[filled="true"] {
 QPushButton[filled="true"]:hover { background: #45B3FF; }
 QPushButton[filled="true"]:pressed { background: #1F8EDB; }
 QPushButton[filled="true"]:disabled { background: @blue35; color: @white50; }
+QPushButton[outlined="true"] {
+    background: transparent; color: @cyan; border: 1px solid @white24; border-radius: 12px;
+    padding: 11px 16px; font-weight: 600;
+}
+QPushButton[outlined="true"]:hover { background: @cyan8; border-color: @cyan60; }
+QPushButton[outlined="true"]:pressed { background: @cyan16; }
+QPushButton[outlined="true"]:disabled { color: @white38; border-color: @white12; }
+QLineEdit[outlined="true"], QPlainTextEdit[outlined="true"], QComboBox[outlined="true"] {
+    background: @white4; color: @white; border: 1px solid @white24;
+    border-radius: 10px; padding: 9px 12px; selection-background-color: @blue;
+}
+QLineEdit[outlined="true"]:focus, QPlainTextEdit[outlined="true"]:focus, QComboBox[outlined="true"]:focus {
+    border: 1px solid @cyan;
+}
+QComboBox[outlined="true"] QAbstractItemView {
+    background: @panel; color: @white; border: 1px solid @hairline;
+    selection-background-color: @blue24; outline: none; padding: 4px;
+}
 QToolButton[iconButton="true"] {
     color: @white70; background: transparent; border: none; border-radius: 16px; padding: 4px;
 }

@@ -10,6 +10,37 @@
 
 namespace vorka {
 
+QSize tintedTextBox(const QString& text, const QFont& font)
+{
+    const int lineHeight = QFontInfo(font).pixelSize();
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    return {int(std::ceil(advance)), lineHeight};
+}
+
+QImage renderTintedText(
+    const QString& text, const QFont& font, const std::function<QBrush(const QRectF& box)>& fill, qreal dpr)
+{
+    const QSize box = tintedTextBox(text, font);
+    QImage image(QSizeF(QSizeF(box) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    if (box.isEmpty())
+        return image;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Ascent and descent shrink in proportion so that together they fill the line box.
+    const QFontMetricsF fm(font);
+    const qreal baseline = fm.ascent() * box.height() / (fm.ascent() + fm.descent());
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(0, baseline), text);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    const QRectF boxF(QPointF(0, 0), QSizeF(box));
+    p.fillRect(boxF, fill(boxF));
+    return image;
+}
+
 GradientText::GradientText(QWidget* parent)
     : QWidget(parent)
     , font_(font())
@@ -41,10 +72,7 @@ void GradientText::invalidate()
 
 QSize GradientText::textBox() const
 {
-    // Line height 1.0: the line box is one font size tall.
-    const int lineHeight = QFontInfo(font_).pixelSize();
-    const qreal advance = QFontMetricsF(font_).horizontalAdvance(text_);
-    return {int(std::ceil(advance)), lineHeight};
+    return tintedTextBox(text_, font_);
 }
 
 QSize GradientText::sizeHint() const
@@ -63,26 +91,8 @@ void GradientText::paintEvent(QPaintEvent*)
     if (box.isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    if (rendered_.isNull() || rendered_.devicePixelRatio() != dpr) {
-        QImage image(QSizeF(QSizeF(box) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setRenderHint(QPainter::Antialiasing);
-        // Ascent and descent shrink in proportion so that together they fill the line box.
-        const QFontMetricsF fm(font_);
-        const qreal baseline = fm.ascent() * box.height() / (fm.ascent() + fm.descent());
-        p.setFont(font_);
-        p.setPen(Qt::white);
-        p.drawText(QPointF(0, baseline), text_);
-        // The white glyphs take the gradient's colour and keep their own coverage.
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        const QRectF boxF(QPointF(0, 0), QSizeF(box));
-        p.fillRect(boxF, palette::brandGradient(boxF));
-        p.end();
-        rendered_ = QPixmap::fromImage(image);
-    }
+    if (rendered_.isNull() || rendered_.devicePixelRatio() != dpr)
+        rendered_ = QPixmap::fromImage(renderTintedText(text_, font_, &palette::brandGradient, dpr));
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal scale = qMin(1.0, qreal(width()) / box.width());

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <QBrush>
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 namespace vorka {
+
+// The box of a line of text one font size tall (line height 1.0).
+QSize tintedTextBox(const QString& text, const QFont& font);
+// The text drawn white on that box and then tinted by the brush `fill` gives for the box:
+// the glyphs take the brush's colours and keep their own coverage.
+QImage renderTintedText(
+    const QString& text, const QFont& font, const std::function<QBrush(const QRectF& box)>& fill, qreal dpr);
 
 // Large centred text whose glyphs are tinted by the brand gradient laid over the text's
 // own box. The line box is exactly as tall as the font size. Rendered once per change;

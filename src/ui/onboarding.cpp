@@ -1,0 +1,354 @@
+#include "ui/onboarding.h"
+
+#include "core/settings.h"
+#include "ui/sidebar_cards.h"
+#include "ui/theme/animation.h"
+#include "ui/theme/aurora_background.h"
+#include "ui/theme/glass_card.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets/look_animation.h"
+#include "ui/widgets/text_style.h"
+#include "ui/widgets/toast.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace vorka {
+
+namespace {
+
+constexpr int kMarginPx = 28;
+constexpr int kMarkHeightPx = 4;
+constexpr int kMarkGapPx = 8;
+
+struct PageText {
+    const char* icon;
+    const char* trTitle;
+    const char* enTitle;
+    const char* trBody;
+    const char* enBody;
+};
+
+const PageText kPages[3] = {
+    {"play_circle_outline", "Hizli baslangic", "Quick start",
+        "Bu host uygulamasi telefon kamerasini alir ve oyunun ustune tasinabilir overlay olarak koyar. Ilk baglanti "
+        "20-30 saniye surebilir.",
+        "This host app receives your phone camera and places it as a movable overlay on top of games. First "
+        "connection can take 20-30 seconds."},
+    {"route_outlined", "Baglanti adimlari", "Connection steps",
+        "1) Pairing code gorunur.\n2) Mobil uygulamada kodu gir.\n3) Baglaninca kamerayi surukle ve olcekle.\n4) Start "
+        "Recording ile kaydi baslat.",
+        "1) Pairing code appears.\n2) Enter the code in the mobile app.\n3) Drag and scale the camera overlay.\n4) "
+        "Start recording from desktop."},
+    {"public_rounded", "Indirme adresi", "Download URL",
+        "Uygulama icinde gorunecek sabit desktop indirme adresi:", "Desktop download URL shown inside the app:"},
+};
+
+// The faintly filled, bordered box that holds the download address and its copy button.
+class AddressBox : public QWidget {
+public:
+    AddressBox(const QString& url, QToolButton* copy)
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(14, 6, 6, 6);
+        auto* address = new QLabel(url);
+        address->setFont(pixelFont(15, QFont::Bold));
+        address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setTextColor(address, 0xFFFFFFFF);
+        row->addWidget(address, 1);
+        row->addWidget(copy);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.fillPath(box, palette::withOpacity(0xFFFFFFFF, 0.05));
+        p.setPen(QPen(palette::color(palette::white24), 1));
+        p.drawPath(box);
+    }
+};
+
+}  // namespace
+
+// One page of the guide on a glowing glass card: icon and title, the body, an optional
+// extra under it, and the small "VORKA" mark at the bottom right.
+class DesktopPage : public GlassCard {
+public:
+    DesktopPage(const QString& icon, QWidget* extra)
+        : GlassCard(QMargins(28, 26, 28, 20), true)
+        , title_(new QLabel)
+        , body_(new QLabel)
+    {
+        body()->setSpacing(16);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(12);
+        head->addWidget(materialIconLabel(icon, 30, palette::cyan));
+        title_->setFont(pixelFont(26, QFont::Bold));
+        setTextColor(title_, 0xFFFFFFFF);
+        head->addWidget(title_, 1);
+        body()->addLayout(head);
+        body_->setWordWrap(true);
+        body_->setFont(pixelFont(16));
+        setTextColor(body_, palette::white70);
+        body()->addWidget(body_);
+        if (extra)
+            body()->addWidget(extra);
+        body()->addStretch(1);
+        auto* mark = new QLabel(QStringLiteral("VORKA"));
+        QFont markFont = pixelFont(11, QFont::Bold);
+        markFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+        mark->setFont(markFont);
+        setTextColor(mark, palette::white30);
+        body()->addWidget(mark, 0, Qt::AlignRight);
+    }
+
+    void setTexts(const QString& title, const QString& text)
+    {
+        title_->setText(title);
+        body_->setText(text);
+    }
+    QString title() const { return title_->text(); }
+
+private:
+    QLabel* title_;
+    QLabel* body_;
+};
+
+// ---------------------------------------------------------------------------------------
+// PageMarks
+
+PageMarks::PageMarks(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (int k = 0; k < 3; ++k)
+        bars_ << new LookAnimation(this, kFadeMs);
+    setCurrent(0);
+}
+
+void PageMarks::setCurrent(int index)
+{
+    for (int k = 0; k < bars_.size(); ++k)
+        bars_[k]->setTarget(k <= index);
+}
+
+QColor PageMarks::barColor(int bar) const
+{
+    return palette::mix(palette::white24, palette::cyan, bars_.value(bar)->value());
+}
+
+QSize PageMarks::sizeHint() const
+{
+    return {240, kMarkHeightPx};
+}
+
+void PageMarks::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double barWidth = (width() - kMarkGapPx * (bars_.size() - 1)) / double(bars_.size());
+    for (int k = 0; k < bars_.size(); ++k) {
+        p.setBrush(barColor(k));
+        p.drawRoundedRect(
+            QRectF(k * (barWidth + kMarkGapPx), 0, barWidth, kMarkHeightPx), kMarkHeightPx / 2.0, kMarkHeightPx / 2.0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Pager
+
+Pager::Pager(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    slide_.setEasingCurve(easeOutCubic());
+    connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOffset(v.toDouble()); });
+    connect(&slide_, &QVariantAnimation::finished, this, [this] {
+        setOffset(slide_.endValue().toDouble());
+        emit moveFinished();
+    });
+}
+
+void Pager::addPage(QWidget* page)
+{
+    page->setParent(this);
+    pages_ << page;
+    setOffset(offset_);
+}
+
+void Pager::moveTo(int page, int durationMs)
+{
+    page = std::clamp(page, 0, int(pages_.size()) - 1);
+    slide_.stop();
+    const int duration = scaledDurationMs(durationMs);
+    if (duration <= 0) {
+        setOffset(page);
+        emit moveFinished();
+        return;
+    }
+    slide_.setDuration(duration);
+    slide_.setStartValue(offset_);
+    slide_.setEndValue(double(page));
+    slide_.start();
+}
+
+void Pager::setOffset(double offset)
+{
+    offset_ = offset;
+    // The pages keep a gap between them so a card's glow never shows on its neighbour.
+    const int step = width() + kMarginPx;
+    for (int k = 0; k < pages_.size(); ++k)
+        pages_[k]->setGeometry(int(std::lround((k - offset_) * step)), 0, width(), height());
+    const int rounded = int(std::lround(offset_));
+    if (rounded != current_) {
+        current_ = rounded;
+        emit currentChanged(current_);
+    }
+}
+
+void Pager::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setOffset(offset_);
+}
+
+// ---------------------------------------------------------------------------------------
+// DesktopOnboarding
+
+DesktopOnboarding::DesktopOnboarding(Language language, QWidget* parent)
+    : QWidget(parent)
+    , lang_(language == Language::en ? Language::en : Language::tr)
+    , url_(settings().downloadUrl)
+    , background_(new AuroraBackground(this))
+    , column_(new QWidget(this))
+    , caption_(new QLabel(QStringLiteral("VORKA DESKTOP SETUP")))
+    , trPill_(new LangPill(QStringLiteral("TR")))
+    , enPill_(new LangPill(QStringLiteral("EN")))
+    , pager_(new Pager)
+    , marks_(new PageMarks)
+    , back_(new QPushButton)
+    , next_(new QPushButton)
+    , copy_(iconButton(QStringLiteral("content_copy_rounded"), 20))
+{
+    auto* layout = new QVBoxLayout(column_);
+    layout->setContentsMargins(kMarginPx, kMarginPx - 6, kMarginPx, kMarginPx);
+    layout->setSpacing(18);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* logo = new QLabel;
+    const QPixmap mark(QStringLiteral(":/images/logo_mark.png"));
+    if (!mark.isNull())
+        logo->setPixmap(mark.scaledToHeight(30, Qt::SmoothTransformation));
+    header->addWidget(logo);
+    QFont captionFont = pixelFont(12, QFont::Bold);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 2.4);
+    caption_->setFont(captionFont);
+    setTextColor(caption_, palette::white70);
+    header->addWidget(caption_);
+    header->addStretch(1);
+    header->addWidget(trPill_);
+    header->addWidget(enPill_);
+    layout->addLayout(header);
+
+    for (int k = 0; k < 3; ++k) {
+        QWidget* extra = k == 2 ? new AddressBox(url_, copy_) : nullptr;
+        auto* page = new DesktopPage(QString::fromLatin1(kPages[k].icon), extra);
+        pages_ << page;
+        pager_->addPage(page);
+    }
+    layout->addWidget(pager_, 1);
+    layout->addWidget(marks_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    back_->setProperty("outlined", true);
+    next_->setProperty("filled", true);
+    for (QPushButton* button : {back_, next_}) {
+        button->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(button, 1);
+    }
+    layout->addLayout(buttons);
+
+    connect(trPill_, &LangPill::tapped, this, [this] { setLanguage(Language::tr); });
+    connect(enPill_, &LangPill::tapped, this, [this] { setLanguage(Language::en); });
+    connect(pager_, &Pager::currentChanged, this, &DesktopOnboarding::setIndex);
+    connect(back_, &QPushButton::clicked, this, &DesktopOnboarding::back);
+    connect(next_, &QPushButton::clicked, this, &DesktopOnboarding::next);
+    connect(copy_, &QToolButton::clicked, this, &DesktopOnboarding::copyUrl);
+    setLanguage(lang_);
+    setIndex(0);
+}
+
+QString DesktopOnboarding::t(const char* tr, const char* en) const
+{
+    return vorka::t(lang_, QString::fromUtf8(tr), QString::fromUtf8(en));
+}
+
+QString DesktopOnboarding::pageTitle(int page) const
+{
+    return pages_.value(page) ? pages_[page]->title() : QString();
+}
+
+void DesktopOnboarding::setLanguage(Language language)
+{
+    lang_ = language;
+    trPill_->setSelected(lang_ == Language::tr);
+    enPill_->setSelected(lang_ == Language::en);
+    for (int k = 0; k < pages_.size(); ++k)
+        pages_[k]->setTexts(t(kPages[k].trTitle, kPages[k].enTitle), t(kPages[k].trBody, kPages[k].enBody));
+    back_->setText(t("Geri", "Back"));
+    copy_->setToolTip(t("Kopyala", "Copy"));
+}
+
+void DesktopOnboarding::setIndex(int index)
+{
+    index_ = index;
+    marks_->setCurrent(index_);
+    back_->setEnabled(index_ != 0);
+    next_->setText(index_ < 2 ? QStringLiteral("Next") : QStringLiteral("Continue"));
+}
+
+void DesktopOnboarding::next()
+{
+    if (index_ < 2)
+        pager_->moveTo(index_ + 1, kNextMs);
+    else
+        emit finished(lang_);
+}
+
+void DesktopOnboarding::back()
+{
+    if (index_ > 0)
+        pager_->moveTo(index_ - 1, kBackMs);
+}
+
+void DesktopOnboarding::copyUrl()
+{
+    // The clipboard takes the text at once here, so the message follows directly.
+    QGuiApplication::clipboard()->setText(url_);
+    Toast::showMessage(this, t("Link kopyalandi", "Link copied"), palette::panel);
+}
+
+void DesktopOnboarding::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    background_->setGeometry(rect());
+    column_->setGeometry(rect());
+}
+
+}  // namespace vorka
