@@ -194,7 +194,8 @@ int main(int argc, char** argv)
     waitUntil([&] { return call.firstFrameAtMs >= 0; }, 15000);
     waitUntil([] { return false; }, 2000);  // past the start-up bitrate ramp
     std::vector<double> ages;
-    quint64 framesAtStart = call.renderer.frameCount();
+    const quint64 framesAtStart = call.renderer.frameCount();
+    const quint64 droppedAtStart = call.renderer.framesDropped();
     int unreadable = 0;
     QObject::connect(&call.renderer, &VideoRenderer::frameChanged, &call.renderer, [&] {
         const auto stamp = frame_stamp::read(call.renderer.currentFrame());
@@ -211,6 +212,7 @@ int main(int argc, char** argv)
     const double wall = double(window.elapsed()) / 1000.0;
     const double cpu = cpuSeconds() - cpuStart;
     const quint64 shown = call.renderer.frameCount() - framesAtStart;
+    const quint64 dropped = call.renderer.framesDropped() - droppedAtStart;
 
     std::printf("\nphone: %s %s@%sfps, jitter latency %s ms\n", qPrintable(parser.value(codec)),
         qPrintable(parser.value(size)), qPrintable(parser.value(fps)), qPrintable(parser.value(latency)));
@@ -220,7 +222,8 @@ int main(int argc, char** argv)
         percentile(firstFrame, 1.0));
     std::printf("glass-to-glass         median %.1f ms, p95 %.1f ms, over %zu frames (%d unreadable)\n",
         percentile(ages, 0.5), percentile(ages, 0.95), ages.size(), unreadable);
-    std::printf("frames shown           %.1f per second\n", double(shown) / wall);
+    std::printf("frames shown           %.1f per second, %llu dropped as stale in the mailbox\n", double(shown) / wall,
+        static_cast<unsigned long long>(dropped));
     std::printf("host CPU               %.1f %% of one core\n", 100.0 * cpu / wall);
     return ages.empty() ? 1 : 0;
 }

@@ -5,17 +5,20 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vorka {
 
 namespace {
 
-// The text form of a JSON value as the screen shows it: strings as they are, numbers
-// as their digits, null as "null", arrays and objects as compact JSON.
+// The text form of a JSON value as the screen shows it: strings as they are, whole
+// numbers as their digits, other numbers in their shortest exact form ("0.5", "1e+300"),
+// null as "null", arrays and objects as compact JSON.
 QString textForm(const QJsonValue& value)
 {
     switch (value.type()) {
@@ -23,8 +26,10 @@ QString textForm(const QJsonValue& value)
         return value.toString();
     case QJsonValue::Double: {
         const double number = value.toDouble();
-        const qint64 whole = qint64(number);
-        return double(whole) == number ? QString::number(whole) : QString::number(number, 'g', 17);
+        // Only a whole number inside qint64's range may be converted to it.
+        if (std::trunc(number) == number && number >= -0x1p63 && number < 0x1p63)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
     }
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
@@ -119,6 +124,15 @@ QString HostShellState::statusForCurrentState() const
         return t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating...");
     if (code_ == noCode())
         return t("Baslatiliyor...", "Starting...");
+    return hostedStatus();
+}
+
+QString HostShellState::hostedStatus() const
+{
+    // No phone can pair with an empty code: the session is not ready, whatever "hosted" says.
+    if (code_.isEmpty())
+        return t("Hata", "Error") + QStringLiteral(": ")
+            + t("sunucu bos bir eslesme kodu gonderdi", "the server sent an empty pairing code");
     return t("Hazir. Kodu telefona gir.", "Ready. Enter code on phone.");
 }
 
@@ -216,6 +230,8 @@ void HostShellState::onRemoteStream(std::shared_ptr<VideoSource> stream)
 
 void HostShellState::onPeerState(PeerConnectionState state)
 {
+    if (disposing_)
+        return;
     rtcState_ = state;
     if (state == PeerConnectionState::connected)
         status_ = t("Canli", "Live");
@@ -254,7 +270,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
     if (kind == QLatin1String("hosted")) {
         const QJsonValue code = message.value(QStringLiteral("code"));
         code_ = code.isNull() || code.isUndefined() ? noCode() : textForm(code);
-        setStatus(t("Hazir. Kodu telefona gir.", "Ready. Enter code on phone."));
+        setStatus(hostedStatus());
     } else if (kind == QLatin1String("peer_joined")) {
         co_await resetAnswerer();
         if (!isLive(self))

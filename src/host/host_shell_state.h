@@ -87,6 +87,8 @@ private:
         return vorka::t(language_, QString::fromUtf8(tr), QString::fromUtf8(en));
     }
     void setStatus(const QString& status);
+    // The status once the server has sent a code.
+    QString hostedStatus() const;
     static bool isLive(const QPointer<HostShellState>& self);
     template <typename T> void setStudioValue(T StudioSettings::*field, T value);
 

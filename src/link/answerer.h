@@ -27,8 +27,9 @@ public:
     virtual QCoro::Task<> handleOffer(QString sdp) = 0;
     // The "candidate" member of an "ice" message, copied into a string-keyed map.
     virtual QCoro::Task<> handleIce(QJsonObject candidate) = 0;
+    // Closes the peer connection, if any, and reports it closed.
     virtual QCoro::Task<> resetSession() = 0;
-    // Sends "bye", closes the peer connection and publishes a null stream once.
+    // Sends "bye", closes the peer connection (reported closed) and publishes a null stream once.
     virtual void dispose() = 0;
 
 signals:

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -18,14 +19,16 @@ public:
     using ErrorHandler = std::function<void(std::exception_ptr)>;
 
     SerialQueue();
+    // Jobs not yet started are dropped; a running one finishes on its own.
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     void enqueue(Job job, ErrorHandler onError = {});
-    // Jobs not yet started are dropped; a running one finishes on its own.
-    void clear();
     bool idle() const;
+    // Completes once every job added so far has finished (true), or after `timeout` (false),
+    // whichever comes first. Never awaited from inside a job: it would wait for itself.
+    QCoro::Task<bool> finished(std::chrono::milliseconds timeout);
 
 private:
     struct State;

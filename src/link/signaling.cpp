@@ -108,18 +108,21 @@ QCoro::Task<> Signaling::close()
 {
     std::unique_ptr<QWebSocket> channel = std::move(channel_);
     listening_ = false;
-    inbox_.clear();
-    if (!channel)
-        co_return;
-    channel->disconnect(this);
-    if (channel->state() == QAbstractSocket::ConnectedState) {
+    if (channel)
+        channel->disconnect(this);
+    // No message comes in any more; those that came before are still handled, in order,
+    // and a handler that never finishes must not hold up the caller for ever. The wait
+    // holds the queue, not this object, which may be gone when it ends.
+    auto handled = inbox_.finished(std::chrono::milliseconds(kInboxTimeoutMs));
+    if (channel && channel->state() == QAbstractSocket::ConnectedState) {
         QWebSocket* raw = channel.get();
-        auto closed = qCoro(raw, &QWebSocket::disconnected, std::chrono::milliseconds(2000));
+        auto closed = qCoro(raw, &QWebSocket::disconnected, std::chrono::milliseconds(kCloseTimeoutMs));
         raw->close();
         co_await closed;
-    } else {
+    } else if (channel) {
         channel->abort();
     }
+    co_await handled;
 }
 
 void Signaling::reportError(const QString& error)

@@ -34,7 +34,9 @@ public:
     QCoro::Task<> connect();
     // Writes the message as one JSON text frame; dropped when no connection is open.
     void send(const QJsonObject& message) override;
-    // Ends the connection from this side; onClose is not called for it.
+    // Ends the connection from this side; onClose is not called for it. Completes once the
+    // messages received before it have been handled (at most kInboxTimeoutMs later), so it
+    // must not be awaited from inside a message handler.
     QCoro::Task<> close();
 
     QUrl url() const { return url_; }
@@ -42,6 +44,9 @@ public:
 
     // How long the opening handshake may take before connect() fails.
     static constexpr int kConnectTimeoutMs = 10000;
+    // How long close() waits for the server to confirm, and for queued messages to be handled.
+    static constexpr int kCloseTimeoutMs = 2000;
+    static constexpr int kInboxTimeoutMs = 10000;
 
 private:
     void onTextFrame(const QString& text);

@@ -2,30 +2,59 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 namespace vorka {
 
-FrameSink::FrameSink(VideoRenderer* renderer)
-    : renderer_(renderer)
+FrameSink::FrameSink(Wake wake)
+    : wake_(std::move(wake))
 {
 }
 
 void FrameSink::push(const QImage& frame)
 {
     QMutexLocker lock(&mutex_);
-    if (renderer_)
-        renderer_->offerFrame(frame);
+    if (closed_)
+        return;
+    ++received_;
+    if (!newest_.isNull())
+        ++dropped_;
+    newest_ = frame;
+    // Woken under the lock: once close() has returned, no wake-up can follow.
+    if (!std::exchange(wakePending_, true) && wake_)
+        wake_();
+}
+
+QImage FrameSink::take()
+{
+    QMutexLocker lock(&mutex_);
+    wakePending_ = false;
+    return std::exchange(newest_, QImage());
 }
 
 void FrameSink::close()
 {
     QMutexLocker lock(&mutex_);
-    renderer_ = nullptr;
+    closed_ = true;
+    newest_ = QImage();
 }
 
 bool FrameSink::isOpen() const
 {
     QMutexLocker lock(&mutex_);
-    return renderer_ != nullptr;
+    return !closed_;
+}
+
+quint64 FrameSink::received() const
+{
+    QMutexLocker lock(&mutex_);
+    return received_;
+}
+
+quint64 FrameSink::dropped() const
+{
+    QMutexLocker lock(&mutex_);
+    return dropped_;
 }
 
 VideoRenderer::VideoRenderer(QObject* parent)
@@ -40,8 +69,11 @@ VideoRenderer::~VideoRenderer()
 
 void VideoRenderer::detachCurrent()
 {
-    if (sink_)
+    if (sink_) {
         sink_->close();
+        earlierReceived_ += sink_->received();
+        earlierDropped_ += sink_->dropped();
+    }
     if (source_)
         source_->detachVideoSink();
     sink_.reset();
@@ -56,36 +88,29 @@ void VideoRenderer::setSource(std::shared_ptr<VideoSource> source)
     clear();
     source_ = std::move(source);
     if (source_) {
-        sink_ = std::make_shared<FrameSink>(this);
+        sink_ = std::make_shared<FrameSink>(
+            [this] { QMetaObject::invokeMethod(this, &VideoRenderer::deliver, Qt::QueuedConnection); });
         source_->attachVideoSink(sink_);
     }
     emit sourceChanged();
 }
 
-void VideoRenderer::offerFrame(const QImage& frame)
+quint64 VideoRenderer::framesReceived() const
 {
-    received_.fetch_add(1, std::memory_order_relaxed);
-    bool wake = false;
-    {
-        QMutexLocker lock(&mailboxMutex_);
-        mailbox_ = frame;
-        wake = !deliveryPending_;
-        deliveryPending_ = true;
-    }
-    if (wake)
-        QMetaObject::invokeMethod(this, &VideoRenderer::deliver, Qt::QueuedConnection);
+    return earlierReceived_ + (sink_ ? sink_->received() : 0);
+}
+
+quint64 VideoRenderer::framesDropped() const
+{
+    return earlierDropped_ + (sink_ ? sink_->dropped() : 0);
 }
 
 void VideoRenderer::deliver()
 {
-    QImage frame;
-    {
-        QMutexLocker lock(&mailboxMutex_);
-        frame = std::move(mailbox_);
-        mailbox_ = QImage();
-        deliveryPending_ = false;
-    }
-    if (frame.isNull() || !sink_)
+    // A wake-up may come from the mailbox of an earlier source; taking from the current
+    // one then is harmless (at worst its own wake-up finds it empty).
+    QImage frame = sink_ ? sink_->take() : QImage();
+    if (frame.isNull())
         return;
     current_ = std::move(frame);
     ++frameCount_;
@@ -94,10 +119,8 @@ void VideoRenderer::deliver()
 
 void VideoRenderer::clear()
 {
-    {
-        QMutexLocker lock(&mailboxMutex_);
-        mailbox_ = QImage();
-    }
+    if (sink_)
+        sink_->take();
     if (current_.isNull())
         return;
     current_ = QImage();

@@ -5,27 +5,44 @@
 #include <QObject>
 #include <QSize>
 
-#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace vorka {
 
-class VideoRenderer;
-
-// The door through which a stream hands decoded frames to one renderer. Safe to call
-// from any thread (GStreamer streaming threads). Once closed (the renderer switched to
-// another source or went away) every further frame is dropped.
+// The one-slot mailbox between a stream and the renderer: the stream's streaming thread
+// pushes decoded frames in, the UI thread takes the newest out. A frame not yet taken is
+// replaced by a newer one (and counted as dropped), never queued. Once closed (the
+// renderer switched to another source or went away) every further frame is refused.
 class FrameSink {
 public:
-    explicit FrameSink(VideoRenderer* renderer);
+    // Called, with the mailbox locked, when a frame arrives and no wake-up is pending
+    // since the last take(); it must only post (never take or close).
+    using Wake = std::function<void()>;
+
+    explicit FrameSink(Wake wake = {});
+    FrameSink(const FrameSink&) = delete;
+    FrameSink& operator=(const FrameSink&) = delete;
+
     // Any thread. The image should be Format_RGB32/ARGB32(_Premultiplied); it is shared, not copied.
     void push(const QImage& frame);
+    // The newest frame not yet taken, or a null image; re-arms the wake-up.
+    QImage take();
     void close();
     bool isOpen() const;
 
+    // Frames pushed while open, and those of them replaced before they were taken.
+    quint64 received() const;
+    quint64 dropped() const;
+
 private:
     mutable QMutex mutex_;
-    VideoRenderer* renderer_;
+    QImage newest_;
+    bool closed_ = false;
+    bool wakePending_ = false;
+    quint64 received_ = 0;
+    quint64 dropped_ = 0;
+    const Wake wake_;
 };
 
 // A media stream that can feed video frames (the phone's remote stream, a test source).
@@ -37,8 +54,8 @@ public:
     virtual void detachVideoSink() = 0;
 };
 
-// Shows the phone's camera: keeps only the newest decoded frame (a one-slot mailbox,
-// never a queue) and tells the UI thread when a new one is there. The stage and the
+// Shows the phone's camera: takes the newest frame out of its source's mailbox when the
+// mailbox wakes it (older frames are dropped there, never queued). The stage and the
 // overlay read currentFrame() when they paint.
 class VideoRenderer : public QObject {
     Q_OBJECT
@@ -56,11 +73,10 @@ public:
     bool hasFrame() const { return !current_.isNull(); }
     // Frames shown on the UI thread since construction.
     quint64 frameCount() const { return frameCount_; }
-    // Frames offered by the source, shown or dropped as stale.
-    quint64 framesReceived() const { return received_.load(); }
-
-    // Any thread: offers a frame; an older frame that the UI thread has not yet taken is replaced.
-    void offerFrame(const QImage& frame);
+    // Frames the sources offered since construction, and those dropped as stale because a
+    // newer one arrived before the UI thread took them.
+    quint64 framesReceived() const;
+    quint64 framesDropped() const;
 
     void clear();
 
@@ -72,13 +88,10 @@ private:
     void deliver();
     void detachCurrent();
 
-    QMutex mailboxMutex_;
-    QImage mailbox_;
-    bool deliveryPending_ = false;
-    std::atomic<quint64> received_ {0};
-
     QImage current_;
     quint64 frameCount_ = 0;
+    quint64 earlierReceived_ = 0;  // by the mailboxes of earlier sources
+    quint64 earlierDropped_ = 0;
     std::shared_ptr<VideoSource> source_;
     std::shared_ptr<FrameSink> sink_;
 };

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <coroutine>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -249,14 +250,26 @@ QCoro::Task<> WebRtcHost::flushPendingCandidates()
 QCoro::Task<> WebRtcHost::resetSession()
 {
     // The connection leaves at once, so none of its late events reaches the session
-    // controller while it closes.
+    // controller while it closes; its end is announced here instead.
     auto pc = std::exchange(pc_, nullptr);
     forgetSession();
-    if (pc) {
-        pc->disconnect(this);
+    if (!pc)
+        co_return;
+    pc->disconnect(this);
+    QPointer<WebRtcHost> self(this);
+    std::exception_ptr failure;
+    try {
         auto closing = pc->close();
         co_await closing;
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // A connection that fails to close is gone all the same. Once disposed, the disposal
+    // has announced the end already.
+    if (self && !disposed_)
+        emit stateChanged(PeerConnectionState::closed);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void WebRtcHost::forgetSession()
@@ -277,12 +290,15 @@ void WebRtcHost::dispose()
     } catch (const std::exception&) {
         // Saying goodbye is a courtesy; disposal goes on regardless.
     }
+    const bool hadConnection = pc_ != nullptr;
     if (pc_) {
         pc_->disconnect(this);
         closeDetached(std::exchange(pc_, nullptr));
     }
     remoteStream_.reset();
     forgetSession();
+    if (hadConnection)
+        emit stateChanged(PeerConnectionState::closed);
     emit remoteStreamChanged(nullptr);
 }
 

@@ -1,10 +1,9 @@
 // The phone camera end to end: vorka-server, vorka-phone-sim and the session controller
 // with the webrtcbin answerer, all real, without a window.
+#include "e2e/phone_link_support.h"
 #include "host/host_shell_state.h"
 #include "link/gst/gst_engine.h"
-#include "support/child_process.h"
 #include "support/free_port.h"
-#include "support/test_paths.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,40 +16,10 @@ using namespace vorka::test;
 
 namespace {
 
-const QString kPaired = QStringLiteral("Telefon eslesti, baglanti kuruluyor...");
-const QString kLive = QStringLiteral("Canli");
-const QString kPhoneLeft = QStringLiteral("Telefon ayrildi. Bekleniyor...");
-const QString kReconnecting = QStringLiteral("Baglanti kesildi. Yeniden baglaniyor...");
-
-// vorka-phone-sim with its stdout collected line by line.
-class Phone {
-public:
-    Phone(const QString& url, const QString& code, QStringList extra)
-        : process_(builtProgram("vorka-phone-sim"), QStringList {"--server", url, "--code", code} + extra)
-    {
-    }
-    bool start() { return process_.start(); }
-    bool running() const { return process_.isRunning(); }
-    int count(const QString& line)
-    {
-        log_ += process_.output();
-        return int(log_.split('\n').count(line));
-    }
-    QString log()
-    {
-        log_ += process_.output();
-        return log_;
-    }
-
-private:
-    ChildProcess process_;
-    QString log_;
-};
-
 class Session {
 public:
     explicit Session(int port)
-        : state(Language::tr, {QStringLiteral("ws://127.0.0.1:%1/ws").arg(port), gst::makeGstAnswererFactory()})
+        : state(Language::tr, {relayUrl(port), gst::makeGstAnswererFactory()})
     {
         QObject::connect(&state, &HostShellState::changed, &state, [this] {
             if (statuses.isEmpty() || statuses.last() != state.status())
@@ -61,20 +30,6 @@ public:
     HostShellState state;
     QStringList statuses;
 };
-
-std::unique_ptr<ChildProcess> startServer(int port, const QTemporaryDir& dir)
-{
-    auto server = std::make_unique<ChildProcess>(builtProgram("vorka-server"),
-        QStringList {"--port", QString::number(port), "--feedback-file", dir.filePath("feedback.jsonl")});
-    if (!server->start() || !waitForTcpPort(port))
-        return nullptr;
-    return server;
-}
-
-QString url(int port)
-{
-    return QStringLiteral("ws://127.0.0.1:%1/ws").arg(port);
-}
 
 }  // namespace
 
@@ -103,12 +58,12 @@ void TestPhoneLink::initTestCase()
 void TestPhoneLink::cameraGoesLiveThenPhoneLeavesThenAnotherPhoneJoins()
 {
     const int port = freeTcpPort();
-    auto server = startServer(port, dir_);
+    auto server = startRelay(port, dir_);
     QVERIFY(server);
     Session session(port);
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
 
-    Phone phone(url(port), session.state.code(), {"--size", "640x360", "--quit-after-connected", "3"});
+    Phone phone(relayUrl(port), session.state.code(), {"--size", "640x360", "--quit-after-connected", "3"});
     QVERIFY(phone.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
     QVERIFY(session.statuses.contains(kPaired));
@@ -124,7 +79,7 @@ void TestPhoneLink::cameraGoesLiveThenPhoneLeavesThenAnotherPhoneJoins()
 
     // A second phone session on the same code.
     const quint64 before = renderer->frameCount();
-    Phone second(url(port), session.state.code(), {"--size", "320x240", "--codec", "h264", "--duration", "20"});
+    Phone second(relayUrl(port), session.state.code(), {"--size", "320x240", "--codec", "h264", "--duration", "20"});
     QVERIFY(second.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= before + 10, 10000);
@@ -134,11 +89,11 @@ void TestPhoneLink::cameraGoesLiveThenPhoneLeavesThenAnotherPhoneJoins()
 void TestPhoneLink::sameOfferTwiceIsAnsweredOnce()
 {
     const int port = freeTcpPort();
-    auto server = startServer(port, dir_);
+    auto server = startRelay(port, dir_);
     QVERIFY(server);
     Session session(port);
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
-    Phone phone(url(port), session.state.code(), {"--size", "320x240", "--repeat-offer", "--duration", "20"});
+    Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--repeat-offer", "--duration", "20"});
     QVERIFY(phone.start());
     QTRY_COMPARE_WITH_TIMEOUT(phone.count("offer-sent"), 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
@@ -150,11 +105,11 @@ void TestPhoneLink::sameOfferTwiceIsAnsweredOnce()
 void TestPhoneLink::audioAndVideoOffer()
 {
     const int port = freeTcpPort();
-    auto server = startServer(port, dir_);
+    auto server = startRelay(port, dir_);
     QVERIFY(server);
     Session session(port);
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
-    Phone phone(url(port), session.state.code(), {"--size", "320x240", "--audio", "--duration", "20"});
+    Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--audio", "--duration", "20"});
     QVERIFY(phone.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(session.state.renderer()->frameCount() >= 10, 10000);
@@ -164,11 +119,11 @@ void TestPhoneLink::audioAndVideoOffer()
 void TestPhoneLink::serverRestartedMidSession()
 {
     const int port = freeTcpPort();
-    auto server = startServer(port, dir_);
+    auto server = startRelay(port, dir_);
     QVERIFY(server);
     Session session(port);
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
-    Phone phone(url(port), session.state.code(), {"--size", "320x240", "--duration", "30"});
+    Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--duration", "30"});
     QVERIFY(phone.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
 
@@ -176,12 +131,12 @@ void TestPhoneLink::serverRestartedMidSession()
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kReconnecting, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!phone.running(), 10000);
     QVERIFY(phone.log().contains("disconnected"));
-    server = startServer(port, dir_);
+    server = startRelay(port, dir_);
     QVERIFY(server);
-    QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), QStringLiteral("Hazir. Kodu telefona gir."), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kReady, 15000);
 
     const quint64 before = session.state.renderer()->frameCount();
-    Phone again(url(port), session.state.code(), {"--size", "320x240", "--duration", "20"});
+    Phone again(relayUrl(port), session.state.code(), {"--size", "320x240", "--duration", "20"});
     QVERIFY(again.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(session.state.renderer()->frameCount() >= before + 10, 10000);

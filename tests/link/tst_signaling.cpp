@@ -29,6 +29,28 @@ bool connectTo(Signaling& signaling, RelayStub& relay)
     return ok && (relay.clientCount() > 0 || connected.wait(5000));
 }
 
+// A channel whose handler notes the start and end of each message and lingers on the first.
+struct SlowFirstChannel {
+    explicit SlowFirstChannel(const QString& url)
+        : signaling(QUrl(url), [this](QJsonObject message) -> QCoro::Task<> {
+            const QString n = message.value("n").toString();
+            events << "start " + n;
+            if (n == "1")
+                co_await sleepMs(300);
+            events << "end " + n;
+        })
+    {
+    }
+    void sendThree(RelayStub& relay)
+    {
+        for (const char* n : {"1", "2", "3"})
+            relay.sendJson({{"type", "x"}, {"n", n}});
+    }
+
+    QStringList events;
+    Signaling signaling;
+};
+
 }  // namespace
 
 class TestSignaling : public QObject {
@@ -38,19 +60,25 @@ private slots:
     {
         RelayStub relay;
         QVERIFY(relay.listen());
-        QStringList events;
-        Signaling signaling(QUrl(relay.url()), [&](QJsonObject message) -> QCoro::Task<> {
-            const QString n = message.value("n").toString();
-            events << "start " + n;
-            if (n == "1")
-                co_await sleepMs(300);
-            events << "end " + n;
-        });
-        QVERIFY(connectTo(signaling, relay));
-        for (const char* n : {"1", "2", "3"})
-            relay.sendJson({{"type", "x"}, {"n", n}});
-        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 6, 5000);
-        QCOMPARE(events, QStringList({"start 1", "end 1", "start 2", "end 2", "start 3", "end 3"}));
+        SlowFirstChannel channel(relay.url());
+        QVERIFY(connectTo(channel.signaling, relay));
+        channel.sendThree(relay);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.events.size(), 6, 5000);
+        QCOMPARE(channel.events, QStringList({"start 1", "end 1", "start 2", "end 2", "start 3", "end 3"}));
+    }
+
+    void closeFinishesTheMessagesAlreadyQueued()
+    {
+        RelayStub relay;
+        QVERIFY(relay.listen());
+        SlowFirstChannel channel(relay.url());
+        QVERIFY(connectTo(channel.signaling, relay));
+        channel.sendThree(relay);
+        QTRY_COMPARE_WITH_TIMEOUT(channel.events, QStringList {"start 1"}, 5000);
+        QTest::qWait(50);  // the other two are queued behind the first by now
+        QCOMPARE(vorka::test::errorOf(channel.signaling.close()), QString());
+        channel.events << "closed";
+        QCOMPARE(channel.events, QStringList({"start 1", "end 1", "start 2", "end 2", "start 3", "end 3", "closed"}));
     }
 
     void reportsUndecodableFramesAndKeepsGoing_data()

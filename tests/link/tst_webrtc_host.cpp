@@ -73,7 +73,7 @@ private slots:
     void connectionStatesAreForwarded();
     void streamWithAudioIsPublishedWithAudioOff();
     void loneVideoTrackIsWrapped();
-    void resetClosesWithoutPublishing();
+    void resetClosesAndAnnouncesItWithoutPublishing();
     void disposeSaysByeAndPublishesNullOnce();
     void disposedHostIgnoresLateEvents();
     void wrappedStreamFeedsTheRenderer();
@@ -399,7 +399,7 @@ void TestWebRtcHost::loneVideoTrackIsWrapped()
     QCOMPARE(f.engine->log.count("createLocalMediaStream vorka_remote"), 1);
 }
 
-void TestWebRtcHost::resetClosesWithoutPublishing()
+void TestWebRtcHost::resetClosesAndAnnouncesItWithoutPublishing()
 {
     Fixture f;
     QSignalSpy published(&f.host, &Answerer::remoteStreamChanged);
@@ -408,23 +408,29 @@ void TestWebRtcHost::resetClosesWithoutPublishing()
     auto* first = f.engine->latest();
     QCOMPARE(finish(f.host.resetSession()), QString());
     QVERIFY(first->isClosed());
-    first->raiseState(PeerConnectionState::closed);
+    // The end is announced once, by the answerer; the closed connection's late events are not.
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states[0][0].value<PeerConnectionState>(), PeerConnectionState::closed);
+    first->raiseState(PeerConnectionState::connected);
     first->raiseIceCandidate({QStringLiteral("candidate:late"), QStringLiteral("0"), 0});
     QCOMPARE(published.size(), 0);
-    QCOMPARE(states.size(), 0);
+    QCOMPARE(states.size(), 1);
     QVERIFY(f.sink.ofType("ice").isEmpty());
     // The offer memory went with the session: the same offer is answered again at once.
     QCOMPARE(finish(f.host.handleOffer("v=0 a")), QString());
     QCOMPARE(f.sink.ofType("answer").size(), 2);
     QCOMPARE(finish(f.host.resetSession()), QString());
     QCOMPARE(finish(f.host.resetSession()), QString());
+    QCOMPARE(states.size(), 2);
 }
 
 void TestWebRtcHost::disposeSaysByeAndPublishesNullOnce()
 {
     Fixture f;
     QSignalSpy published(&f.host, &Answerer::remoteStreamChanged);
+    QSignalSpy states(&f.host, &Answerer::stateChanged);
     f.host.dispose();
+    QCOMPARE(states.size(), 0);  // there was no connection to close
     QCOMPARE(f.sink.sent.size(), 1);
     QCOMPARE(f.sink.sent.first(), (QJsonObject {{"type", "bye"}}));
     QCOMPARE(published.size(), 1);
@@ -443,10 +449,11 @@ void TestWebRtcHost::disposedHostIgnoresLateEvents()
     QSignalSpy states(&f.host, &Answerer::stateChanged);
     f.host.dispose();
     QTRY_VERIFY(pc->isClosed());
-    pc->raiseState(PeerConnectionState::closed);
+    pc->raiseState(PeerConnectionState::connected);
     pc->raiseTrack({}, FakeEngine::makeTrack("v1", "video"));
     QTest::qWait(20);
-    QCOMPARE(states.size(), 0);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states[0][0].value<PeerConnectionState>(), PeerConnectionState::closed);
     QCOMPARE(published.size(), 1);
     // Disposal in the middle of an offer: no answer follows.
     Fixture g;

@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     const QCommandLineOption duration("duration", "Quit after this many seconds.", "seconds", "0");
     const QCommandLineOption quitAfter("quit-after-connected", "Quit this many seconds after connecting.", "seconds");
     const QCommandLineOption repeat("repeat-offer", "Send the same offer twice, 100 ms apart.");
-    parser.addOptions({server, code, source, codec, audio, size, fps, timestamp, duration, quitAfter, repeat});
+    const QCommandLineOption sayBye("say-bye", "Send \"bye\" before quitting.");
+    parser.addOptions({server, code, source, codec, audio, size, fps, timestamp, duration, quitAfter, repeat, sayBye});
     parser.process(app);
 
     PhoneOptions options;
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("--quit-after-connected must be a number of seconds"));
     }
     options.repeatOffer = parser.isSet(repeat);
+    options.sayBye = parser.isSet(sayBye);
 
     SimPhone phone(options);
     phone.start();

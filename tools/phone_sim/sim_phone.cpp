@@ -268,6 +268,10 @@ void SimPhone::finish(int exitCode)
     finished_ = true;
     say(QStringLiteral("done"));
     socket_.disconnect(this);
+    if (options_.sayBye && socket_.state() == QAbstractSocket::ConnectedState) {
+        send({{QStringLiteral("type"), QStringLiteral("bye")}});
+        socket_.flush();
+    }
     socket_.close();
     QCoreApplication::exit(exitCode);
 }

@@ -20,6 +20,7 @@ struct PhoneOptions {
     int durationSeconds = 0;             // 0: until the session ends
     int quitAfterConnectedSeconds = -1;  // -1: never
     bool repeatOffer = false;            // send the same offer twice, 100 ms apart
+    bool sayBye = false;                 // send "bye" before quitting
 };
 
 // The simulated phone: joins by code, offers its camera, trickles ICE and prints one

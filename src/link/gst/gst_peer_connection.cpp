@@ -38,6 +38,17 @@ struct PromiseContext {
     std::weak_ptr<ReplyState> reply;
 };
 
+// Stops a pipeline and lets it go. Stopping joins its threads (webrtcbin's, the ICE
+// agent's, the streaming threads), which can take a while: it is done on a pool thread,
+// never on the UI thread. The pool is waited for when the application ends.
+void releasePipeline(ElementPtr pipeline)
+{
+    QThreadPool::globalInstance()->start([raw = pipeline.release()] {
+        gst_element_set_state(raw, GST_STATE_NULL);
+        gst_object_unref(raw);
+    });
+}
+
 void destroyPromiseContext(gpointer data)
 {
     delete static_cast<PromiseContext*>(data);
@@ -93,8 +104,11 @@ GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, unsigne
     BusPtr bus = BusPtr::adopt(gst_pipeline_get_bus(GST_PIPELINE(pipeline_.get())));
     gst_bus_set_sync_handler(bus.get(), handleBusMessage, relay_->userData(), Relay::destroyUserData);
 
-    if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        relay_->detach();
+        releasePipeline(std::move(pipeline_));
         throw std::runtime_error("The WebRTC pipeline did not start");
+    }
 }
 
 GstPeerConnection::~GstPeerConnection()
@@ -232,13 +246,8 @@ void GstPeerConnection::shutDown()
     for (const auto& weak : std::exchange(replies_, {}))
         if (auto reply = weak.lock())
             QTimer::singleShot(0, [reply] { reply->complete({}, QStringLiteral("The peer connection was closed")); });
-    // Stopping a pipeline joins its threads: done away from the UI thread.
     webrtc_ = nullptr;
-    GstElement* pipeline = pipeline_.release();
-    QThreadPool::globalInstance()->start([pipeline] {
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-    });
+    releasePipeline(std::move(pipeline_));
 }
 
 void GstPeerConnection::onLocalCandidate(unsigned mline, const QString& line)
@@ -328,6 +337,9 @@ GstBusSyncReply GstPeerConnection::handleBusMessage(GstBus*, GstMessage* message
         const QString text = error ? QString::fromUtf8(error.get()->message) : QStringLiteral("unknown error");
         Relay::from(userData).post([text](GstPeerConnection& pc) { pc.onPipelineError(text); });
     }
+    // A sync handler that drops a message owns it. Kept, each message would keep its source
+    // (and so the whole pipeline, its threads and its sockets) alive after the call.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

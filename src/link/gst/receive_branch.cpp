@@ -14,13 +14,59 @@ namespace vorka::gst {
 
 namespace {
 
-GstElement* make(const char* factory)
+GstElement* makeElement(const char* factory)
 {
-    GstElement* element = gst_element_factory_make(factory, nullptr);
-    if (!element)
-        throw std::runtime_error(std::string("GStreamer element missing: ") + factory);
-    return element;
+    return gst_element_factory_make(factory, nullptr);
 }
+
+// The elements of a branch while it is built, in link order: each joins the bin as soon
+// as it is made, so none is ever left floating; all leave the bin again (and are freed)
+// unless the branch is finished.
+class BranchParts {
+public:
+    BranchParts(GstElement* pipeline, ElementMaker make)
+        : bin_(GST_BIN(pipeline))
+        , make_(std::move(make))
+    {
+    }
+    ~BranchParts()
+    {
+        if (finished_)
+            return;
+        for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+            gst_element_set_state(*it, GST_STATE_NULL);
+            gst_bin_remove(bin_, *it);
+        }
+    }
+    BranchParts(const BranchParts&) = delete;
+    BranchParts& operator=(const BranchParts&) = delete;
+
+    // nullptr when the element cannot be made.
+    GstElement* tryAdd(const char* factory)
+    {
+        GstElement* element = make_(factory);
+        if (!element)
+            return nullptr;
+        if (!gst_bin_add(bin_, element))  // a refused fresh element is freed by the bin
+            throw std::runtime_error(std::string("Cannot add to the receive path: ") + factory);
+        elements_.push_back(element);
+        return element;
+    }
+    GstElement* add(const char* factory)
+    {
+        if (GstElement* element = tryAdd(factory))
+            return element;
+        throw std::runtime_error(std::string("GStreamer element missing: ") + factory);
+    }
+    const std::vector<GstElement*>& elements() const { return elements_; }
+    void finish() { finished_ = true; }
+
+private:
+    GstBin* bin_;
+    const ElementMaker make_;
+    std::vector<GstElement*> elements_;
+    bool finished_ = false;
+};
 
 // A decoded frame kept mapped for as long as a QImage shares its memory.
 struct MappedFrame {
@@ -63,48 +109,37 @@ void destroyTrackRef(gpointer userData)
     delete static_cast<std::shared_ptr<rtc::BasicTrack>*>(userData);
 }
 
-std::vector<GstElement*> videoChain(const QString& encoding)
+// Depayloader and decoder of the phone's video.
+void addVideoDecoding(BranchParts& parts, const QString& encoding)
 {
     GstElement* depay = nullptr;
-    std::vector<GstElement*> decode;
     if (encoding == QLatin1String("VP8")) {
-        depay = make("rtpvp8depay");
-        decode = {make("vp8dec")};
+        depay = parts.add("rtpvp8depay");
+        parts.add("vp8dec");
     } else if (encoding == QLatin1String("VP9")) {
-        depay = make("rtpvp9depay");
-        decode = {make("vp9dec")};
+        depay = parts.add("rtpvp9depay");
+        parts.add("vp9dec");
     } else if (encoding == QLatin1String("H264")) {
-        depay = make("rtph264depay");
-        GstElement* decoder = gst_element_factory_make("avdec_h264", nullptr);
-        if (decoder)  // Slice threads only: frame threads hold back a frame per thread.
+        depay = parts.add("rtph264depay");
+        parts.add("h264parse");
+        if (GstElement* decoder = parts.tryAdd("avdec_h264"))
+            // Slice threads only: frame threads hold back a frame per thread.
             gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
         else
-            decoder = make("openh264dec");
-        decode = {make("h264parse"), decoder};
+            parts.add("openh264dec");
     } else {
         throw std::runtime_error("No decoder for " + encoding.toStdString());
     }
     // After loss: drop the broken frames and ask the phone for a keyframe at once.
     g_object_set(depay, "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
-    std::vector<GstElement*> chain {depay};
-    chain.insert(chain.end(), decode.begin(), decode.end());
-    return chain;
 }
 
-}  // namespace
-
-std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad)
+// The media line's id: the transceiver's mid when the pad has one, else the pad's name.
+QString trackId(GstPad* pad)
 {
-    CapsPtr caps = CapsPtr::adopt(gst_pad_get_current_caps(pad));
-    if (!caps)
-        caps = CapsPtr::adopt(gst_pad_query_caps(pad, nullptr));
-    const GstStructure* structure
-        = caps && !gst_caps_is_empty(caps.get()) ? gst_caps_get_structure(caps.get(), 0) : nullptr;
-    const QString media = structure ? QString::fromUtf8(gst_structure_get_string(structure, "media")) : QString();
-    const QString encoding
-        = structure ? QString::fromUtf8(gst_structure_get_string(structure, "encoding-name")).toUpper() : QString();
-
     QString id = QString::fromUtf8(GST_PAD_NAME(pad));
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(pad), "transceiver"))
+        return id;
     GstWebRTCRTPTransceiver* transceiver = nullptr;
     g_object_get(pad, "transceiver", &transceiver, nullptr);
     if (transceiver) {
@@ -115,38 +150,51 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
         g_free(mid);
         gst_object_unref(transceiver);
     }
+    return id;
+}
 
-    std::vector<GstElement*> chain;
+}  // namespace
+
+std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad, const ElementMaker& make)
+{
+    CapsPtr caps = CapsPtr::adopt(gst_pad_get_current_caps(pad));
+    if (!caps)
+        caps = CapsPtr::adopt(gst_pad_query_caps(pad, nullptr));
+    const GstStructure* structure
+        = caps && gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+    const QString media = structure ? QString::fromUtf8(gst_structure_get_string(structure, "media")) : QString();
+    const QString encoding
+        = structure ? QString::fromUtf8(gst_structure_get_string(structure, "encoding-name")).toUpper() : QString();
+    const QString id = trackId(pad);
+
+    BranchParts parts(pipeline, make ? make : ElementMaker(makeElement));
     std::shared_ptr<rtc::BasicTrack> track;
     if (media == QLatin1String("video")) {
         track = std::make_shared<rtc::BasicTrack>(id, QStringLiteral("video"));
-        chain = videoChain(encoding);
-        GstElement* queue = make("queue");
+        addVideoDecoding(parts, encoding);
+        GstElement* queue = parts.add("queue");
         // Keep at most two decoded frames; when the UI falls behind, the older go.
         g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
         gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
-        GstElement* convert = make("videoconvert");
-        GstElement* filter = make("capsfilter");
+        parts.add("videoconvert");
+        GstElement* filter = parts.add("capsfilter");
         CapsPtr bgrx = CapsPtr::adopt(gst_caps_from_string("video/x-raw,format=BGRx"));
         g_object_set(filter, "caps", bgrx.get(), nullptr);
-        GstElement* sink = make("appsink");
+        GstElement* sink = parts.add("appsink");
         g_object_set(
             sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "async", FALSE, nullptr);
         GstAppSinkCallbacks callbacks {};
         callbacks.new_sample = onNewSample;
         gst_app_sink_set_callbacks(
             GST_APP_SINK(sink), &callbacks, new std::shared_ptr<rtc::BasicTrack>(track), destroyTrackRef);
-        chain.insert(chain.end(), {queue, convert, filter, sink});
     } else {
         track = std::make_shared<rtc::BasicTrack>(id, media.isEmpty() ? QStringLiteral("audio") : media);
         track->setEnabled(false);
-        GstElement* sink = make("fakesink");
+        GstElement* sink = parts.add("fakesink");
         g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-        chain = {sink};
     }
 
-    for (GstElement* element : chain)
-        gst_bin_add(GST_BIN(pipeline), element);
+    const std::vector<GstElement*>& chain = parts.elements();
     for (size_t i = 0; i + 1 < chain.size(); ++i)
         if (!gst_element_link(chain[i], chain[i + 1]))
             throw std::runtime_error("Cannot build the receive path for " + encoding.toStdString());
@@ -155,6 +203,7 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
     PadPtr sinkPad = PadPtr::adopt(gst_element_get_static_pad(chain.front(), "sink"));
     if (gst_pad_link(pad, sinkPad.get()) != GST_PAD_LINK_OK)
         throw std::runtime_error("Cannot link the received " + media.toStdString() + " stream");
+    parts.finish();
     // The stream may have begun between keyframes: ask for one now (a PLI to the phone)
     // instead of waiting for the phone's next scheduled keyframe.
     if (media == QLatin1String("video"))

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace vorka::gst {
@@ -14,7 +15,10 @@ namespace vorka::gst {
 // its branch inside `pipeline` and returns the track it feeds:
 // video: depayloader (waits for and requests keyframes after loss), decoder, a small
 // leaky queue, conversion to BGRx and an appsink that hands QImages to the track;
-// audio: a fakesink (the phone's sound is never decoded). Throws std::runtime_error.
-std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad);
+// audio: a fakesink (the phone's sound is never decoded). Throws std::runtime_error;
+// nothing of a branch that fails stays behind. `make` makes an element by factory name
+// (nullptr when it cannot); empty means GStreamer's registry.
+using ElementMaker = std::function<GstElement*(const char* factory)>;
+std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad, const ElementMaker& make = {});
 
 }  // namespace vorka::gst

@@ -17,32 +17,24 @@ BasicTrack::BasicTrack(QString id, QString kind)
 
 void BasicTrack::setEnabled(bool enabled)
 {
-    QMutexLocker lock(&mutex_);
-    enabled_ = enabled;
+    enabled_.store(enabled);
 }
 
 bool BasicTrack::enabled() const
 {
-    QMutexLocker lock(&mutex_);
-    return enabled_;
+    return enabled_.load();
 }
 
 void BasicTrack::setVideoSink(std::shared_ptr<FrameSink> sink)
 {
-    QMutexLocker lock(&mutex_);
-    sink_ = std::move(sink);
+    sink_.store(std::move(sink));
 }
 
 void BasicTrack::pushFrame(const QImage& frame)
 {
-    std::shared_ptr<FrameSink> sink;
-    {
-        QMutexLocker lock(&mutex_);
-        if (!enabled_)
-            return;
-        sink = sink_;
-    }
-    if (sink)
+    if (!enabled_.load())
+        return;
+    if (const std::shared_ptr<FrameSink> sink = sink_.load())
         sink->push(frame);
 }
 

@@ -3,9 +3,9 @@
 #include "link/video_renderer.h"
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace vorka::rtc {
@@ -28,7 +28,8 @@ public:
 };
 
 // A track whose media lives elsewhere: keeps its identity, its switch and its sink.
-// Engines push frames through pushFrame() from their streaming threads.
+// Engines push frames through pushFrame() from their streaming threads; the frame goes
+// straight into the renderer's mailbox (the sink), the only lock on its way.
 class BasicTrack : public MediaStreamTrack {
 public:
     BasicTrack(QString id, QString kind);
@@ -45,9 +46,8 @@ public:
 private:
     const QString id_;
     const QString kind_;
-    mutable QMutex mutex_;
-    bool enabled_ = true;
-    std::shared_ptr<FrameSink> sink_;
+    std::atomic<bool> enabled_ {true};
+    std::atomic<std::shared_ptr<FrameSink>> sink_;
 };
 
 // A media stream: a labelled list of tracks. As a video source it feeds the attached

@@ -1,0 +1,57 @@
+#pragma once
+
+// What the phone-link end-to-end tests share: the real relay, the simulated phone.
+#include "support/child_process.h"
+#include "support/test_paths.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vorka::test {
+
+// The statuses of the session controller (in Turkish) that the tests wait for.
+inline const QString kReady = QStringLiteral("Hazir. Kodu telefona gir.");
+inline const QString kPaired = QStringLiteral("Telefon eslesti, baglanti kuruluyor...");
+inline const QString kLive = QStringLiteral("Canli");
+inline const QString kPhoneLeft = QStringLiteral("Telefon ayrildi. Bekleniyor...");
+inline const QString kReconnecting = QStringLiteral("Baglanti kesildi. Yeniden baglaniyor...");
+
+inline QString relayUrl(int port)
+{
+    return QStringLiteral("ws://127.0.0.1:%1/ws").arg(port);
+}
+
+// vorka-server on a loopback port, listening when this returns (nullptr otherwise).
+inline std::unique_ptr<ChildProcess> startRelay(int port, const QTemporaryDir& dir)
+{
+    auto server = std::make_unique<ChildProcess>(builtProgram("vorka-server"),
+        QStringList {"--port", QString::number(port), "--feedback-file", dir.filePath("feedback.jsonl")});
+    if (!server->start() || !waitForTcpPort(port))
+        return nullptr;
+    return server;
+}
+
+// vorka-phone-sim with its stdout collected line by line.
+class Phone {
+public:
+    Phone(const QString& url, const QString& code, QStringList extra)
+        : process_(builtProgram("vorka-phone-sim"), QStringList {"--server", url, "--code", code} + extra)
+    {
+    }
+    bool start() { return process_.start(); }
+    bool running() const { return process_.isRunning(); }
+    qint64 pid() const { return process_.pid(); }
+    int count(const QString& line) { return int(log().split('\n').count(line)); }
+    QString log()
+    {
+        log_ += process_.output();
+        return log_;
+    }
+
+private:
+    ChildProcess process_;
+    QString log_;
+};
+
+}  // namespace vorka::test

@@ -1,0 +1,117 @@
+// The receive branch that webrtcbin's new pads are linked to: built in full when every
+// element can be made, and leaving nothing behind when one cannot.
+#include "link/gst/gst_engine.h"
+#include "link/gst/receive_branch.h"
+
+#include <QTest>
+
+#include <set>
+
+using namespace vorka;
+
+namespace {
+
+// Makes elements through GStreamer's registry, except the one it is told to fail (or to
+// replace by another factory), and watches every element it made until it is freed.
+class WatchingMaker {
+public:
+    QByteArray failing;
+    QByteArray replacedBy;  // with this factory instead of failing
+
+    gst::ElementMaker maker()
+    {
+        return [this](const char* factory) -> GstElement* {
+            const char* name = factory;
+            if (failing == factory) {
+                if (replacedBy.isEmpty())
+                    return nullptr;
+                name = replacedBy.constData();
+            }
+            GstElement* element = gst_element_factory_make(name, nullptr);
+            if (element) {
+                alive.insert(element);
+                g_object_weak_ref(G_OBJECT(element), &WatchingMaker::freed, this);
+            }
+            return element;
+        };
+    }
+
+    std::set<void*> alive;
+
+private:
+    static void freed(gpointer self, GObject* element) { static_cast<WatchingMaker*>(self)->alive.erase(element); }
+};
+
+// A receive pad as webrtcbin offers it, carrying RTP of the given media and encoding.
+GstPad* rtpPad(const char* caps)
+{
+    GstCaps* parsed = gst_caps_from_string(caps);
+    auto* pattern
+        = GST_PAD_TEMPLATE(gst_object_ref_sink(gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, parsed)));
+    gst_caps_unref(parsed);
+    GstPad* pad = gst_pad_new_from_template(pattern, "src");
+    gst_object_unref(pattern);
+    return GST_PAD(gst_object_ref_sink(pad));
+}
+
+}  // namespace
+
+class TestReceiveBranch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { gst::initialise(); }
+    void nothingStaysBehindAFailedBranch_data();
+    void nothingStaysBehindAFailedBranch();
+};
+
+void TestReceiveBranch::nothingStaysBehindAFailedBranch_data()
+{
+    QTest::addColumn<QByteArray>("caps");
+    QTest::addColumn<QByteArray>("failing");
+    QTest::addColumn<QByteArray>("replacedBy");
+    QTest::addColumn<int>("elementsInPipeline");  // after the attempt
+
+    const QByteArray vp8 = "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96";
+    const QByteArray audio = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
+    QTest::newRow("all made") << vp8 << QByteArray() << QByteArray() << 6;
+    QTest::newRow("no decoder") << vp8 << QByteArray("vp8dec") << QByteArray() << 0;
+    QTest::newRow("no converter") << vp8 << QByteArray("videoconvert") << QByteArray() << 0;
+    QTest::newRow("no sink") << vp8 << QByteArray("appsink") << QByteArray() << 0;
+    // Made, but with no source pad to link on: the link fails.
+    QTest::newRow("converter cannot link") << vp8 << QByteArray("videoconvert") << QByteArray("fakesink") << 0;
+    QTest::newRow("audio") << audio << QByteArray() << QByteArray() << 1;
+    QTest::newRow("audio, no sink") << audio << QByteArray("fakesink") << QByteArray() << 0;
+}
+
+void TestReceiveBranch::nothingStaysBehindAFailedBranch()
+{
+    QFETCH(QByteArray, caps);
+    QFETCH(QByteArray, failing);
+    QFETCH(QByteArray, replacedBy);
+    QFETCH(int, elementsInPipeline);
+
+    WatchingMaker maker;
+    maker.failing = failing;
+    maker.replacedBy = replacedBy;
+    GstElement* pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+    GstPad* pad = rtpPad(caps.constData());
+    QString error;
+    try {
+        const auto track = gst::attachReceiveBranch(pipeline, pad, maker.maker());
+        QVERIFY(track);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(error.isEmpty(), failing.isEmpty());
+    QCOMPARE(int(GST_BIN_NUMCHILDREN(GST_BIN(pipeline))), elementsInPipeline);
+    // A failed branch is gone at once, a built one with its pipeline.
+    if (!failing.isEmpty())
+        QCOMPARE(maker.alive.size(), size_t(0));
+    gst_object_unref(pad);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    QCOMPARE(maker.alive.size(), size_t(0));
+}
+
+QTEST_GUILESS_MAIN(TestReceiveBranch)
+#include "tst_receive_branch.moc"
