@@ -14,6 +14,7 @@ namespace vorka {
 
 class AuroraBackground;
 class GlassCard;
+class OverlayView;
 class Sidebar;
 class StagePanel;
 class StudioControls;
@@ -38,6 +39,8 @@ public:
     StudioControls* studioControls() const { return studioControls_; }
     QScrollArea* controlsBox() const { return controlsBox_; }
     bool compact() const { return compact_; }
+    // The overlay's content while in overlay mode; null otherwise.
+    OverlayView* overlayView() const { return overlayView_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,6 +49,7 @@ private:
     void layoutChildren();
     void refreshStudio();
     void wireStudioControls();
+    void showMode();
 
     std::unique_ptr<HostShellState> state_;
     LanguageHandler onLanguageChanged_;
@@ -56,6 +60,7 @@ private:
     QScrollArea* controlsBox_;
     StudioControls* studioControls_;
     bool compact_ = false;
+    OverlayView* overlayView_ = nullptr;
 };
 
 }  // namespace vorka
