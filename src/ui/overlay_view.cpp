@@ -305,11 +305,12 @@ void OverlayView::paintEvent(QPaintEvent*)
 
 void OverlayView::startDrag(QPoint globalPos)
 {
-    WindowControl* control = state_.overlay().control();
-    if (control && control->startDragMove())
-        return;
-    // No system move: the view moves the window with the pointer itself.
+    // The window manager moves the window when it can; when it does, the pointer's moves
+    // go to it. Moves that still reach the view mean it did not take over (no support,
+    // or a grab it could not get), and the view moves the window itself.
     manualDragOffset_ = globalPos - window()->pos();
+    if (WindowControl* control = state_.overlay().control())
+        control->startDragMove();
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* event)

@@ -123,7 +123,7 @@ private:
     double delayScale_ = 1.0;
     std::optional<bool> shownRecording_;
     bool showingCamera_ = false;
-    // Where the pointer took the window, while the view moves it itself (no system move).
+    // Where the pointer took the window, for moving it by hand when the system does not.
     std::optional<QPoint> manualDragOffset_;
 };
 
