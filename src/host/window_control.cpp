@@ -14,6 +14,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace vorka {
@@ -36,15 +37,17 @@ template <typename T, typename Apply> QCoro::Task<> glide(QWidget& window, T fro
         apply(to);
         co_return;
     }
-    auto* animation = new QVariantAnimation(&window);
+    // Owned here, not by the window: the awaited signal is delivered only while the
+    // animation lives, so it must outlast the await.
+    auto animation = std::make_unique<QVariantAnimation>();
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->setDuration(duration);
     animation->setEasingCurve(QEasingCurve::OutCubic);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, &window,
+    QObject::connect(animation.get(), &QVariantAnimation::valueChanged, &window,
         [apply](const QVariant& value) { apply(value.value<T>()); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-    co_await qCoro(animation, &QAbstractAnimation::finished);
+    animation->start();
+    co_await qCoro(animation.get(), &QAbstractAnimation::finished);
 }
 
 }  // namespace

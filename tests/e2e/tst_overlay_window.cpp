@@ -157,7 +157,7 @@ class TestOverlayWindow : public QObject {
 private:
     struct App {
         App()
-            : control(std::make_shared<QtWindowControl>(nullptr, 0))
+            : control(std::make_shared<QtWindowControl>())  // animated, as in the app
         {
             relay.listen();
             HostShellState::Options options;
