@@ -13,7 +13,7 @@
 namespace vorka {
 
 namespace {
-Q_LOGGING_CATEGORY(lcOverlay, "vorka.overlay", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcOverlay, "vorka.overlay", QtWarningMsg)  // debug lines: silent by default
 
 using Step = std::function<QCoro::Task<>()>;
 }  // namespace
@@ -72,7 +72,7 @@ QCoro::Task<> OverlaySwitch::inTurn(Command command)
         co_await (this->*command)();
     } catch (const std::exception& e) {
         // The window refused a call: the command ends there, as if it had finished.
-        qCWarning(lcOverlay) << "window call failed:" << e.what();
+        qCDebug(lcOverlay) << "window call failed:" << e.what();
     }
     if (!self)
         co_return;

@@ -4,8 +4,9 @@
 
 #include <QWidget>
 
-#include <dwmapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <dwmapi.h>
 
 namespace vorka::window_platform {
 

@@ -1,6 +1,5 @@
 #include "ui/overlay_view.h"
 
-#include "core/filters.h"
 #include "host/host_shell_state.h"
 #include "link/video_renderer.h"
 #include "ui/studio/camera_layer.h"
@@ -213,15 +212,7 @@ void OverlayView::refresh()
     const bool recordingChanged = shownRecording_ && *shownRecording_ != recording.recording;
     shownRecording_ = recording.recording;
 
-    const StudioSettings& studio = state_.studio();
-    CameraLook look;
-    look.filter = camFilterOrDefault(studio.filterId).matrix;
-    look.bgRemove = studio.bgRemove;
-    look.chromaHue = studio.chromaHue;
-    look.chromaStrength = studio.chromaStrength;
-    look.mirror = studio.mirror;
-    look.cornerRadius = cornerRadius();
-    camera_->setLook(look);
+    camera_->setLook(CameraLook::fromStudio(state_.studio(), cornerRadius()));
     VideoRenderer* renderer = state_.renderer();
     const bool showCamera = renderer && renderer->source();
     if (showCamera != showingCamera_) {

@@ -1,18 +1,24 @@
 // Overlay mode on a real X11 window under a real window manager (Xvfb and openbox that
 // the test starts itself): the window the manager sees, entry and exit, the minimum
-// size, and dragging by the top strip. The test runs on the xcb platform, not offscreen.
+// size, dragging by the top strip, and a desktop recording made in overlay mode. The
+// test runs on the xcb platform, not offscreen.
+#include "capture/recorder.h"
 #include "host/window_control.h"
 #include "support/relay_stub.h"
 #include "ui/host_shell.h"
 #include "ui/overlay_view.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_view.h"
+#include "ui/test_frames.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -156,13 +162,19 @@ class TestOverlayWindow : public QObject {
     Q_OBJECT
 private:
     struct App {
-        App()
+        explicit App(const QString& recordingsFolder = QString())
             : control(std::make_shared<QtWindowControl>())  // animated, as in the app
         {
             relay.listen();
             HostShellState::Options options;
             options.signalingUrl = relay.url();
             options.windowControl = control;
+            options.recorderFactory = [recordingsFolder] {
+                auto recorder = std::make_unique<DesktopRecorder>();
+                if (!recordingsFolder.isEmpty())
+                    recorder->setRecordingsFolder(recordingsFolder);
+                return recorder;
+            };
             shell = std::make_unique<HostShell>(Language::en, nullptr, options);
             control->setWindow(shell.get());
             control->prepareAndShow(WindowOptions {});
@@ -256,6 +268,46 @@ private slots:
         const QPoint moved = app.shell->pos() - before;
         QVERIFY2(qAbs(moved.x() - 90) <= 4 && qAbs(moved.y() - 60) <= 4,
             qPrintable(QString("moved by %1,%2").arg(moved.x()).arg(moved.y())));
+    }
+
+    // The desktop recording captures the screen, so the floating camera is in the file.
+    void aRecordingStartedInOverlayModeContainsTheOverlay()
+    {
+        if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+            QSKIP("ffmpeg is not installed");
+        qputenv("PULSE_SERVER", "unix:/nonexistent");
+        QTemporaryDir recordings;
+        App app(recordings.path());
+        QVERIFY(QTest::qWaitForWindowExposed(app.shell.get()));
+        // A camera that shows one flat magenta picture.
+        auto camera = std::make_shared<test::PushSource>();
+        app.shell->state().renderer()->setSource(camera);
+        QImage magenta(640, 360, QImage::Format_RGB32);
+        magenta.fill(QColor(255, 0, 255));
+        camera->push(magenta);
+        app.settle(app.overlay().enter());
+        QTRY_VERIFY(app.shell->state().renderer()->hasFrame());
+
+        OverlayView* view = app.shell->overlayView();
+        QTest::mouseClick(view->hud()->recordButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(app.shell->state().broadcast().recording(), 20000);
+        QCOMPARE(app.shell->state().status(), QString("Recording with camera overlay..."));
+        QTest::qWait(2500);
+        const QPoint centre = app.shell->mapToGlobal(app.shell->rect().center());
+        app.shell->state().broadcast().toggleRecord();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shell->state().broadcast().recording(), 15000);
+        const QString file = app.shell->state().lastFile();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 1000, 10000);
+
+        // One frame from the middle of the file.
+        const QString still = recordings.filePath("still.png");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-ss", "1", "-i", file, "-frames:v", "1", "-y", still});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        const QImage frame(still);
+        QVERIFY2(!frame.isNull(), qPrintable(QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
+        const QColor pixel = frame.pixelColor(centre);
+        QVERIFY2(pixel.red() > 180 && pixel.green() < 90 && pixel.blue() > 180, qPrintable(pixel.name()));
     }
 };
 
