@@ -299,10 +299,11 @@ private slots:
         const QString file = app.shell->state().lastFile();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 1000, 10000);
 
-        // One frame from the middle of the file.
+        // The overlay was up before the encoder started: its first frame shows it already
+        // (a loaded machine may leave only a second or so of video).
         const QString still = recordings.filePath("still.png");
         QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v", "error", "-ss", "1", "-i", file, "-frames:v", "1", "-y", still});
+        ffmpeg.start("ffmpeg", {"-v", "error", "-i", file, "-frames:v", "1", "-y", still});
         QVERIFY(ffmpeg.waitForFinished(30000));
         const QImage frame(still);
         QVERIFY2(!frame.isNull(), qPrintable(QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
