@@ -3,6 +3,8 @@
 #include "core/language.h"
 #include "ui/theme/glass_card.h"
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -37,7 +39,7 @@ private:
     QPushButton* open_;
     QLabel* openIcon_;
     QLabel* openLabel_;
-    Language shownLanguage_ = Language::en;
+    std::optional<Language> shownLanguage_;
 };
 
 }  // namespace vorka

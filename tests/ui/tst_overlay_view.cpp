@@ -109,6 +109,9 @@ private slots:
         QVERIFY(card->isVisible());
         QCOMPARE(card->percentLabel()->text(), "100%");
         QVERIFY(card->scaleSlider()->isEnabled());
+        QCOMPARE(card->openButton()->accessibleName(), "Open overlay mode");
+        screen.shell->setLanguage(Language::tr);
+        QCOMPARE(card->openButton()->accessibleName(), "Overlay modunu ac");
 
         emit card->scaleSlider()->valueChanged(1.5);
         QCOMPARE(screen.shell->state().overlay().scale(), 1.5);
