@@ -21,11 +21,13 @@ int main(int argc, char** argv)
     vorka::HostShellState::Options options;
     options.signalingUrl = vorka::settings().signalingUrl();
     options.answererFactory = vorka::gst::makeGstAnswererFactory();  // also starts GStreamer
+    auto windowControl = std::make_shared<vorka::QtWindowControl>();
+    options.windowControl = windowControl;
 
     auto* window = new vorka::Boot(options);
-    vorka::QtWindowControl windowControl;
+    windowControl->setWindow(window);
     // Prepared and shown from the event loop, so nothing here waits for it.
-    QTimer::singleShot(0, window, [&] { windowControl.prepareAndShow(*window, vorka::WindowOptions {}); });
+    QTimer::singleShot(0, window, [windowControl] { windowControl->prepareAndShow(vorka::WindowOptions {}); });
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&app, window] {
         // Disposing the host screen asks running encoders to stop; the app quits once they
         // have finished their files (at most the 6-second stop protocol).

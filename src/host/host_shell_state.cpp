@@ -64,6 +64,12 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this);
     connect(broadcast_.get(), &BroadcastCommands::changed, this, &HostShellState::changed);
     connect(renderer_.get(), &VideoRenderer::sourceChanged, this, &HostShellState::changed);
+    overlay_ = std::make_unique<OverlaySwitch>(options_.windowControl);
+    connect(overlay_.get(), &OverlaySwitch::changed, this, &HostShellState::changed);
+    connect(overlay_.get(), &OverlaySwitch::exited, this, [this] {
+        ++stageEpoch_;  // the studio puts the camera frame back at its default place
+        emit changed();
+    });
 }
 
 HostShellState::~HostShellState()
@@ -117,7 +123,7 @@ void HostShellState::setLanguage(Language language)
 QString HostShellState::statusForCurrentState() const
 {
     if (broadcast_->recording())
-        return BroadcastCommands::recordingStatus(language_, overlayMode_);
+        return BroadcastCommands::recordingStatus(language_, overlayMode());
     if (broadcast_->live() || peerConnected())
         return t("Canli", "Live");
     if (phonePaired_)

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/studio_settings.h"
 #include "host/broadcast_commands.h"
+#include "host/overlay_switch.h"
 #include "link/answerer.h"
 #include "link/signaling.h"
 #include "link/video_renderer.h"
@@ -32,6 +33,8 @@ public:
         int reconnectDelayMs = 2000;      // after the server ended the connection
         // Builds the encoder driver; empty means the platform's own.
         std::function<std::unique_ptr<DesktopRecorder>()> recorderFactory;
+        // Drives the window in and out of overlay mode; null: no window to drive.
+        std::shared_ptr<WindowControl> windowControl;
     };
 
     HostShellState(Language language, Options options, QObject* parent = nullptr);
@@ -51,7 +54,9 @@ public:
     VideoRenderer* renderer() const { return renderer_.get(); }
     const StudioSettings& studio() const { return studio_; }
     int stageEpoch() const { return stageEpoch_; }
-    bool overlayMode() const override { return overlayMode_; }
+    bool overlayMode() const override { return overlay_->active(); }
+    // Overlay mode: enter, exit, scale, and the window saved before the entry.
+    OverlaySwitch& overlay() const { return *overlay_; }
     // Path of the last recording started; null until then.
     QString lastFile() const { return broadcast_->lastFile().value_or(QString()); }
     // The record and live commands with their values (recording, live, audio inputs).
@@ -117,7 +122,7 @@ private:
     std::optional<PeerConnectionState> rtcState_;
     StudioSettings studio_;
     int stageEpoch_ = 0;
-    bool overlayMode_ = false;
+    std::unique_ptr<OverlaySwitch> overlay_;
     std::unique_ptr<DesktopRecorder> recorder_;
     std::unique_ptr<BroadcastCommands> broadcast_;
     bool connecting_ = false;

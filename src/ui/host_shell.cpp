@@ -1,6 +1,7 @@
 #include "ui/host_shell.h"
 
 #include "core/host_layout.h"
+#include "ui/overlay_view.h"
 #include "ui/sidebar.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
@@ -33,6 +34,7 @@ HostShell::HostShell(
     controlsBox_->setWidget(studioControls_);
     wireStudioControls();
     connect(state_.get(), &HostShellState::changed, this, &HostShell::refreshStudio);
+    connect(state_.get(), &HostShellState::changed, this, &HostShell::showMode);
     refreshStudio();
 
     connect(sidebar_, &Sidebar::languageChosen, this, [this](Language chosen) {
@@ -75,6 +77,27 @@ void HostShell::refreshStudio()
     studioControls_->setStudio(state_->studio());
 }
 
+// In overlay mode the whole window is the overlay view; the studio and the sidebar are
+// hidden, so neither paints nor animates while a game runs under the overlay.
+void HostShell::showMode()
+{
+    const bool overlay = state_->overlayMode();
+    if (overlay == (overlayView_ != nullptr))
+        return;
+    if (overlay) {
+        background_->hide();
+        overlayView_ = new OverlayView(*state_, this);
+        overlayView_->setGeometry(rect());
+        overlayView_->show();
+    } else {
+        overlayView_->hide();
+        overlayView_->deleteLater();
+        overlayView_ = nullptr;
+        background_->show();
+        sidebar_->replayEntrance();
+    }
+}
+
 void HostShell::setLanguage(Language language)
 {
     state_->setLanguage(language);
@@ -110,6 +133,8 @@ void HostShell::layoutChildren()
     background_->setGeometry(rect());
     if (page_)
         page_->setGeometry(rect());
+    if (overlayView_)
+        overlayView_->setGeometry(rect());
     const double pad = HostLayout::kOuterPadding;
     const QRectF inner = QRectF(rect()).adjusted(pad, pad, -pad, -pad);
     const HostLayout layout = HostLayout::forArea(inner.size());

@@ -15,6 +15,7 @@ namespace vorka {
 
 class AuroraBackground;
 class GlassCard;
+class OverlayView;
 class Sidebar;
 class StagePanel;
 class StudioControls;
@@ -39,6 +40,8 @@ public:
     StudioControls* studioControls() const { return studioControls_; }
     QScrollArea* controlsBox() const { return controlsBox_; }
     bool compact() const { return compact_; }
+    // The overlay's content while in overlay mode; null otherwise.
+    OverlayView* overlayView() const { return overlayView_; }
 
     // Lays a full-window page (the feedback form) over the host screen, which stays alive
     // underneath and comes back as it was when the page is deleted.
@@ -52,6 +55,7 @@ private:
     void layoutChildren();
     void refreshStudio();
     void wireStudioControls();
+    void showMode();
 
     std::unique_ptr<HostShellState> state_;
     LanguageHandler onLanguageChanged_;
@@ -63,6 +67,7 @@ private:
     StudioControls* studioControls_;
     bool compact_ = false;
     QPointer<QWidget> page_;
+    OverlayView* overlayView_ = nullptr;
 };
 
 }  // namespace vorka

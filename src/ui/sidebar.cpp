@@ -3,6 +3,7 @@
 #include "host/host_shell_state.h"
 #include "ui/broadcast_cards.h"
 #include "ui/feedback_card.h"
+#include "ui/overlay_card.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme/section_label.h"
 #include "ui/widgets/anim_in.h"
@@ -63,6 +64,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     addAnimated(connectionCard_, 180);
     addAnimated(audioCard_, 260);
     addAnimated(liveCard_, 340);
+    addAnimated(new OverlayCard(state_), 420);
     addAnimated(feedbackCard_, 500);
     column_->addWidget(lastFileLabel_);
     column_->addWidget(lastFilePath_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/filters.h"
+#include "core/studio_settings.h"
 
 #include <QImage>
 #include <QSize>
@@ -17,6 +18,9 @@ struct CameraLook {
     double cornerRadius = 16.0;  // the effective clip radius, in logical pixels
 
     bool operator==(const CameraLook&) const = default;
+
+    // The studio's look of the camera, clipped at the given radius.
+    static CameraLook fromStudio(const StudioSettings& studio, double cornerRadius);
 };
 
 // Turns a camera frame into the picture the stage blits: scaled to cover the box

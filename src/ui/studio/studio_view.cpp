@@ -121,15 +121,9 @@ void StudioStage::setStudio(const StudioSettings& studio)
 
 void StudioStage::applyLook()
 {
-    CameraLook look;
-    look.filter = camFilterOrDefault(studio_.filterId).matrix;
-    look.bgRemove = studio_.bgRemove;
-    look.chromaHue = studio_.chromaHue;
-    look.chromaStrength = studio_.chromaStrength;
-    look.mirror = studio_.mirror;
     // The frame clips its content at its own radius too, so the larger one shows.
-    look.cornerRadius = std::max(studio_.cornerRadius, double(ResizableFrame::kBodyRadius));
-    camera_->setLook(look);
+    camera_->setLook(
+        CameraLook::fromStudio(studio_, std::max(studio_.cornerRadius, double(ResizableFrame::kBodyRadius))));
 }
 
 void StudioStage::setPhonePaired(bool paired)

@@ -1,0 +1,110 @@
+#include "ui/overlay_card.h"
+
+#include "host/host_shell_state.h"
+#include "ui/overlay_view.h"
+#include "ui/studio/studio_slider.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/section_label.h"
+#include "ui/widgets/text_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace vorka {
+
+OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
+    : GlassCard(QMargins(16, 14, 16, 16), false, parent)
+    , state_(state)
+    , title_(new SectionLabel(QString(), QStringLiteral("picture_in_picture_alt_outlined")))
+    , note_(new QLabel)
+    , scaleCaption_(new QLabel)
+    , slider_(new StudioSlider(OverlaySwitch::kMinScale, OverlaySwitch::kMaxScale))
+    , percent_(new QLabel)
+    , open_(new QPushButton)
+    , openIcon_(new QLabel)
+    , openLabel_(new QLabel)
+{
+    body()->addWidget(title_);
+    body()->addSpacing(8);
+    note_->setWordWrap(true);
+    note_->setFont(pixelFont(12));
+    setTextColor(note_, palette::white54);
+    body()->addWidget(note_);
+    body()->addSpacing(10);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    scaleCaption_->setFont(pixelFont(13));
+    setTextColor(scaleCaption_, palette::white70);
+    row->addWidget(scaleCaption_);
+    slider_->setMinimumHeight(28);
+    row->addWidget(slider_, 1);
+    percent_->setFont(pixelFont(13, QFont::Bold));
+    percent_->setMinimumWidth(QFontMetrics(percent_->font()).horizontalAdvance(QStringLiteral("220%")));
+    percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setTextColor(percent_, 0xFFFFFFFF);
+    row->addWidget(percent_);
+    body()->addLayout(row);
+    body()->addSpacing(10);
+
+    // A filled button with an icon glyph and a label side by side.
+    open_->setCursor(Qt::PointingHandCursor);
+    open_->setMinimumHeight(42);
+    open_->setStyleSheet(QStringLiteral("QPushButton { background: #2DA8FF; border: none; border-radius: 12px; }"
+                                        "QPushButton:hover { border: 1px solid rgba(255,255,255,0.35); }"
+                                        "QPushButton:pressed { border: 2px solid rgba(0,0,0,0.25); }"));
+    auto* buttonRow = new QHBoxLayout(open_);
+    buttonRow->setContentsMargins(12, 0, 12, 0);
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    openIcon_->setFont(iconFont(18));
+    openIcon_->setText(iconText(QStringLiteral("open_in_new_rounded")));
+    openLabel_->setFont(pixelFont(14, QFont::Bold));
+    for (QLabel* label : {openIcon_, openLabel_}) {
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setTextColor(label, 0xFFFFFFFF);
+        buttonRow->addWidget(label);
+    }
+    buttonRow->addStretch(1);
+    body()->addWidget(open_);
+
+    OverlaySwitch& overlay = state_.overlay();
+    connect(slider_, &StudioSlider::valueChanged, &overlay, [&overlay](double value) { overlay.setScale(value); });
+    connect(open_, &QPushButton::clicked, &overlay, [&overlay] { overlay.enter(); });
+    connect(&state_, &HostShellState::changed, this, &OverlayCard::refresh);
+    refresh();
+}
+
+QString OverlayCard::percentText(double scale)
+{
+    return QString::number(std::lround(scale * 100)) + QLatin1Char('%');
+}
+
+void OverlayCard::refresh()
+{
+    const Language language = state_.language();
+    if (language != shownLanguage_) {
+        shownLanguage_ = language;
+        title_->setLabel(t(language, QStringLiteral("Yuzer kamera"), QStringLiteral("Floating overlay")));
+        note_->setText(t(language, QStringLiteral("Kamerayi oyunun ustune sabitle. Her zaman ustte kalir."),
+            QStringLiteral("Dock the camera over a game. Always-on-top.")));
+        scaleCaption_->setText(t(language, QStringLiteral("Olcek"), QStringLiteral("Scale")));
+        openLabel_->setText(t(language, QStringLiteral("Overlay modunu ac"), QStringLiteral("Open overlay mode")));
+        open_->setAccessibleName(openLabel_->text());
+    }
+    const double scale = state_.overlay().scale();
+    slider_->setValue(scale);
+    percent_->setText(percentText(scale));
+    // The scale is locked while a recording runs; opening the overlay never is.
+    const bool locked = overlayRecording(state_).recording;
+    if (slider_->isEnabled() == locked) {
+        slider_->setEnabled(!locked);
+        slider_->setActiveColor(locked ? palette::color(palette::white30) : palette::color(palette::blue));
+    }
+}
+
+}  // namespace vorka

@@ -1,0 +1,330 @@
+// Overlay mode on a real X11 window under a real window manager (Xvfb and openbox that
+// the test starts itself): the window the manager sees, entry and exit, the minimum
+// size, dragging by the top strip, and a desktop recording made in overlay mode. The
+// test runs on the xcb platform, not offscreen.
+#include "capture/recorder.h"
+#include "host/window_control.h"
+#include "support/relay_stub.h"
+#include "ui/host_shell.h"
+#include "ui/overlay_view.h"
+#include "ui/studio/stage_panel.h"
+#include "ui/studio/studio_view.h"
+#include "ui/test_frames.h"
+#include "ui/theme/vorka_theme.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vorka;
+
+namespace {
+
+// Xvfb and openbox, started before the application connects and stopped by pid.
+class XSession {
+public:
+    bool start()
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo", "xdotool"}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                return false;
+        }
+        // Other programs start displays at the same moment: a lost race is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (tryStart())
+                return true;
+            stop();
+        }
+        return false;
+    }
+    bool tryStart()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        xvfbPid_ = spawn({QStandardPaths::findExecutable("Xvfb"), "-displayfd", QString::number(fds[1]), "-screen", "0",
+                             "1920x1080x24", "-nolisten", "tcp"},
+            fds[1]);
+        close(fds[1]);
+        char buffer[32] = {};
+        const ssize_t got = read(fds[0], buffer, sizeof(buffer) - 1);
+        close(fds[0]);
+        if (got <= 0)
+            return false;
+        display_ = ":" + QString::fromLatin1(buffer).trimmed();
+        qputenv("DISPLAY", display_.toLocal8Bit());
+        openboxPid_ = spawn({QStandardPaths::findExecutable("openbox"), "--sm-disable"}, -1);
+        // The manager is ready once it has put up its check window.
+        for (int i = 0; i < 50; ++i) {
+            if (command("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").contains("window id"))
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
+    }
+    void stop()
+    {
+        for (pid_t pid : {openboxPid_, xvfbPid_}) {
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        openboxPid_ = xvfbPid_ = -1;
+    }
+
+private:
+    static pid_t spawn(const QStringList& arguments, int keepFd)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int fd = 3; fd < 256; ++fd) {
+                if (fd != keepFd)
+                    close(fd);
+            }
+            std::vector<QByteArray> storage;
+            std::vector<char*> argv;
+            for (const QString& a : arguments)
+                storage.push_back(a.toLocal8Bit());
+            for (QByteArray& a : storage)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+    static QString command(const char* line)
+    {
+        QString out;
+        if (FILE* f = popen(line, "r")) {
+            char buffer[512];
+            while (fgets(buffer, sizeof(buffer), f))
+                out += QString::fromLocal8Bit(buffer);
+            pclose(f);
+        }
+        return out;
+    }
+
+    pid_t xvfbPid_ = -1;
+    pid_t openboxPid_ = -1;
+    QString display_;
+};
+
+bool gSessionUp = false;
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString windowId(QWidget& window)
+{
+    return QString::number(window.winId());
+}
+
+// What the window manager knows of the client window.
+QString netState(QWidget& window)
+{
+    return run("xprop", {"-id", windowId(window), "_NET_WM_STATE"});
+}
+
+QString frameExtents(QWidget& window)
+{
+    const QString line = run("xprop", {"-id", windowId(window), "_NET_FRAME_EXTENTS"});
+    return line.section('=', 1).trimmed();
+}
+
+QSize clientSize(QWidget& window)
+{
+    const QString info = run("xwininfo", {"-id", windowId(window)});
+    const auto width = QRegularExpression("Width: (\\d+)").match(info);
+    const auto height = QRegularExpression("Height: (\\d+)").match(info);
+    return QSize(width.captured(1).toInt(), height.captured(1).toInt());
+}
+
+}  // namespace
+
+class TestOverlayWindow : public QObject {
+    Q_OBJECT
+private:
+    struct App {
+        explicit App(const QString& recordingsFolder = QString())
+            : control(std::make_shared<QtWindowControl>())  // animated, as in the app
+        {
+            relay.listen();
+            HostShellState::Options options;
+            options.signalingUrl = relay.url();
+            options.windowControl = control;
+            options.recorderFactory = [recordingsFolder] {
+                auto recorder = std::make_unique<DesktopRecorder>();
+                if (!recordingsFolder.isEmpty())
+                    recorder->setRecordingsFolder(recordingsFolder);
+                return recorder;
+            };
+            shell = std::make_unique<HostShell>(Language::en, nullptr, options);
+            control->setWindow(shell.get());
+            control->prepareAndShow(WindowOptions {});
+        }
+        OverlaySwitch& overlay() { return shell->state().overlay(); }
+        void settle(QCoro::Task<> task)
+        {
+            Q_UNUSED(task);
+            QTRY_VERIFY(overlay().idle());
+            QTest::qWait(300);  // the manager's answer to the last request
+        }
+
+        test::RelayStub relay;
+        std::shared_ptr<QtWindowControl> control;
+        std::unique_ptr<HostShell> shell;
+    };
+
+private slots:
+    void initTestCase()
+    {
+        if (!gSessionUp)
+            QSKIP("no display with a window manager (Xvfb, openbox, xprop, xwininfo and xdotool are needed)");
+        QStandardPaths::setTestModeEnabled(true);
+        VorkaTheme::apply(*qApp);
+    }
+
+    void enterGivesAnUndecoratedWindowAboveOthersAndExitRestoresIt()
+    {
+        App app;
+        QWidget& window = *app.shell;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(frameExtents(window) != "0, 0, 0, 0" && !frameExtents(window).isEmpty());
+        QTest::qWait(300);
+        const QPoint before = window.pos();
+        QCOMPARE(clientSize(window), QSize(1360, 820));
+        const std::optional<QRectF> defaultFrame = app.shell->stagePanel()->stage()->frameRect();
+
+        app.settle(app.overlay().enter());
+        QTRY_VERIFY(netState(window).contains("_NET_WM_STATE_ABOVE"));
+        QTRY_COMPARE(frameExtents(window), QString("0, 0, 0, 0"));
+        QTRY_COMPARE(clientSize(window), QSize(380, 214));
+        QVERIFY(window.isVisible());
+        QVERIFY(app.shell->overlayView());
+
+        // Moved and resized by hand (through the manager, as a user would).
+        run("xdotool", {"windowmove", windowId(window), "700", "400"});
+        run("xdotool", {"windowsize", windowId(window), "500", "281"});
+        QTRY_COMPARE(clientSize(window), QSize(500, 281));
+        QTRY_VERIFY(window.pos() != before);
+
+        app.settle(app.overlay().exit());
+        QTRY_COMPARE(clientSize(window), QSize(1360, 820));
+        QTRY_VERIFY(!netState(window).contains("_NET_WM_STATE_ABOVE"));
+        QTRY_VERIFY(frameExtents(window) != "0, 0, 0, 0");
+        QTRY_COMPARE(window.pos(), before);
+        QVERIFY(!app.shell->overlayView());
+        QCOMPARE(app.shell->state().stageEpoch(), 1);
+        QCOMPARE(app.shell->stagePanel()->stage()->frameRect(), defaultFrame);
+    }
+
+    // 0.6 asks for 228 x 128, under the overlay's 240 x 140 minimum: the minimum wins.
+    void theMinimumSizeWinsBelowTheSmallestOverlay()
+    {
+        App app;
+        QVERIFY(QTest::qWaitForWindowExposed(app.shell.get()));
+        app.settle(app.overlay().setScale(0.6));
+        app.settle(app.overlay().enter());
+        QTRY_COMPARE(clientSize(*app.shell), QSize(240, 140));
+        app.settle(app.overlay().setScale(2.2));
+        QTRY_COMPARE(clientSize(*app.shell), QSize(836, 470));
+    }
+
+    void draggingTheTopStripMovesTheWindowWhileTheHudIsHidden()
+    {
+        App app;
+        QVERIFY(QTest::qWaitForWindowExposed(app.shell.get()));
+        app.settle(app.overlay().enter());
+        OverlayView* view = app.shell->overlayView();
+        view->setHudDelayScale(0.01);
+        QTest::mouseMove(view, QPoint(10, 100));
+        QTRY_VERIFY(!view->hudVisible());
+        QTest::qWait(300);
+        const QPoint before = app.shell->pos();
+        const QPoint grip = app.shell->mapToGlobal(QPoint(150, 12));
+        const QString x = QString::number(grip.x()), y = QString::number(grip.y());
+        run("xdotool",
+            {"mousemove", x, y, "sleep", "0.2", "mousedown", "1", "sleep", "0.2", "mousemove",
+                QString::number(grip.x() + 30), QString::number(grip.y() + 20), "sleep", "0.2", "mousemove",
+                QString::number(grip.x() + 90), QString::number(grip.y() + 60), "sleep", "0.2", "mouseup", "1"});
+        QTRY_VERIFY2(app.shell->pos() != before, "the window did not move");
+        const QPoint moved = app.shell->pos() - before;
+        QVERIFY2(qAbs(moved.x() - 90) <= 4 && qAbs(moved.y() - 60) <= 4,
+            qPrintable(QString("moved by %1,%2").arg(moved.x()).arg(moved.y())));
+    }
+
+    // The desktop recording captures the screen, so the floating camera is in the file.
+    void aRecordingStartedInOverlayModeContainsTheOverlay()
+    {
+        if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
+            QSKIP("ffmpeg is not installed");
+        qputenv("PULSE_SERVER", "unix:/nonexistent");
+        QTemporaryDir recordings;
+        App app(recordings.path());
+        QVERIFY(QTest::qWaitForWindowExposed(app.shell.get()));
+        // A camera that shows one flat magenta picture.
+        auto camera = std::make_shared<test::PushSource>();
+        app.shell->state().renderer()->setSource(camera);
+        QImage magenta(640, 360, QImage::Format_RGB32);
+        magenta.fill(QColor(255, 0, 255));
+        camera->push(magenta);
+        app.settle(app.overlay().enter());
+        QTRY_VERIFY(app.shell->state().renderer()->hasFrame());
+
+        OverlayView* view = app.shell->overlayView();
+        QTest::mouseClick(view->hud()->recordButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(app.shell->state().broadcast().recording(), 20000);
+        QCOMPARE(app.shell->state().status(), QString("Recording with camera overlay..."));
+        QTest::qWait(2500);
+        const QPoint centre = app.shell->mapToGlobal(app.shell->rect().center());
+        app.shell->state().broadcast().toggleRecord();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.shell->state().broadcast().recording(), 15000);
+        const QString file = app.shell->state().lastFile();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > 1000, 10000);
+
+        // The overlay was up before the encoder started: its first frame shows it already
+        // (a loaded machine may leave only a second or so of video).
+        const QString still = recordings.filePath("still.png");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-i", file, "-frames:v", "1", "-y", still});
+        QVERIFY(ffmpeg.waitForFinished(30000));
+        const QImage frame(still);
+        QVERIFY2(!frame.isNull(), qPrintable(QString::fromLocal8Bit(ffmpeg.readAllStandardError())));
+        const QColor pixel = frame.pixelColor(centre);
+        QVERIFY2(pixel.red() > 180 && pixel.green() < 90 && pixel.blue() > 180, qPrintable(pixel.name()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XSession session;
+    gSessionUp = session.start();
+    qputenv("QT_QPA_PLATFORM", gSessionUp ? "xcb" : "offscreen");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestOverlayWindow test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    session.stop();
+    return result;
+}
+
+#include "tst_overlay_window.moc"
