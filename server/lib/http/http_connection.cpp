@@ -1,5 +1,7 @@
 #include "http/http_connection.h"
 
+#include "ws/websocket_handshake.h"
+
 #include <QTcpSocket>
 
 namespace vorka::server {
@@ -63,7 +65,13 @@ void HttpConnection::readHead()
     }
     head_ = *head;
     if (head_.path == "/ws" && head_.isWebSocketUpgrade()) {
-        // The WebSocket server reads the handshake itself, so nothing has been consumed.
+        const WebSocketHandshake handshake = answerWebSocketHandshake(head_);
+        if (!handshake.accepted()) {
+            answerAndClose(handshake.refusal);
+            return;
+        }
+        socket_->read(end + 4);
+        socket_->write(handshake.switchingProtocols);
         deadline_.stop();
         disconnect(socket_, nullptr, this, nullptr);
         disconnect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
