@@ -10,10 +10,13 @@ namespace {
 // event loop's own, the feedback file, and the connection being refused.
 constexpr long reservedDescriptors = 32;
 
+// The event loop polls a socket once for reading and once more while it has output waiting,
+// and poll() fails outright when asked for more entries than the descriptor limit: so each
+// connection is counted twice.
 ConnectionLimits fittedToDescriptors(ConnectionLimits limits)
 {
     if (const long available = openDescriptorLimit(); available > 0)
-        limits.maxConnections = int(qBound(1L, available - reservedDescriptors, long(limits.maxConnections)));
+        limits.maxConnections = int(qBound(1L, (available - reservedDescriptors) / 2, long(limits.maxConnections)));
     return limits;
 }
 

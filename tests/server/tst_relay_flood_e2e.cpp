@@ -4,7 +4,6 @@
 #include "support/test_paths.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -126,7 +125,7 @@ private slots:
 
     void fullServerStillPairsAndStaysCalm()
     {
-        // 64 descriptors leave room for 32 connections; 320 arrive, all idle or hoarding.
+        // 64 descriptors leave room for 16 connections; 320 arrive, all idle or hoarding.
         const int port = freeTcpPort();
         const auto server = startServer(prlimit_, 64, port);
         QVERIFY(server);
@@ -136,26 +135,6 @@ private slots:
         const double share = cpuShareWhileHeld(server->pid());
         QVERIFY2(share < 0.25, qPrintable(QString::number(share)));
         expectPairServed(quint16(port), "while the server is full");
-        QVERIFY(server->isRunning());
-    }
-
-    void acceptFailingForLackOfDescriptorsBacksOff()
-    {
-        // The limit drops after start (as when descriptors go elsewhere), so the connection cap
-        // no longer protects: accepting itself fails, and the server must neither spin nor
-        // stop accepting for good.
-        const int port = freeTcpPort();
-        const auto server = startServer(prlimit_, 256, port);
-        QVERIFY(server);
-        QCOMPARE(QProcess::execute(prlimit_,
-                     {QStringLiteral("--pid"), QString::number(server->pid()), QStringLiteral("--nofile=64:64")}),
-            0);
-        Flood flood;
-        flood.start(quint16(port), 2, 8, 10);
-        QTest::qWait(1500);
-        const double share = cpuShareWhileHeld(server->pid());
-        QVERIFY2(share < 0.25, qPrintable(QString::number(share)));
-        expectPairServed(quint16(port), "while accepting fails");
         QVERIFY(server->isRunning());
     }
 

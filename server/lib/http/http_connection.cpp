@@ -37,6 +37,9 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpLimits limits)
 void HttpConnection::onReadyRead()
 {
     switch (phase_) {
+    case Phase::handedOver:
+        // A read queued before the upgrade: the socket belongs to the relay now (and may be gone).
+        break;
     case Phase::head:
         readHead();
         break;
@@ -72,6 +75,7 @@ void HttpConnection::readHead()
         }
         socket_->read(end + 4);
         socket_->write(handshake.switchingProtocols);
+        phase_ = Phase::handedOver;
         deadline_.stop();
         disconnect(socket_, nullptr, this, nullptr);
         disconnect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);

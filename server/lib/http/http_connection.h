@@ -34,7 +34,7 @@ signals:
     void webSocketUpgrade(QTcpSocket* socket);
 
 private:
-    enum class Phase { head, body, answered };
+    enum class Phase { head, body, answered, handedOver };
 
     void onReadyRead();
     void readHead();
