@@ -7,15 +7,7 @@
 using namespace vorka;
 using namespace vorka::test;
 
-namespace {
-
-constexpr int opContinuation = 0x0;
-constexpr int opText = 0x1;
-constexpr int opClose = 0x8;
-constexpr int opPing = 0x9;
-constexpr int opPong = 0xA;
-
-}  // namespace
+namespace opcode = server::opcode;
 
 // The relay's WebSocket layer: what clients may send it frame by frame, and how it ends
 // connections that break the protocol, send too much, or send too slowly.
@@ -39,9 +31,9 @@ private:
     static void expectClosedWith(RawWsClient& client, quint16 code)
     {
         RawWsClient::Frame frame = client.nextFrame();
-        while (frame.opcode == opText)  // errors sent before the close are not of interest here
+        while (frame.opcode == opcode::text)  // errors sent before the close are not of interest here
             frame = client.nextFrame();
-        QCOMPARE(frame.opcode, opClose);
+        QCOMPARE(frame.opcode, int(opcode::close));
         QCOMPARE(frame.closeCode(), code);
         QVERIFY(client.waitDisconnected());
     }
@@ -73,17 +65,17 @@ private slots:
         RawWsClient client;
         QVERIFY(client.open(server_->port()));
         for (qsizetype i = 0; i < fragments.size(); ++i) {
-            client.sendFrame(i == 0 ? opText : opContinuation, fragments[i], i == fragments.size() - 1);
+            client.sendFrame(i == 0 ? opcode::text : opcode::continuation, fragments[i], i == fragments.size() - 1);
             if (i == 1)  // a ping between fragments is answered at once
-                client.sendFrame(opPing, "still here");
+                client.sendFrame(opcode::ping, "still here");
         }
         RawWsClient::Frame frame = client.nextFrame();
         if (fragments.size() > 2) {
-            QCOMPARE(frame.opcode, opPong);
+            QCOMPARE(frame.opcode, int(opcode::pong));
             QCOMPARE(frame.payload, QByteArray("still here"));
             frame = client.nextFrame();
         }
-        QCOMPARE(frame.opcode, opText);
+        QCOMPARE(frame.opcode, int(opcode::text));
         QCOMPARE(QJsonDocument::fromJson(frame.payload).object().value("type").toString(), QStringLiteral("hosted"));
     }
 
@@ -91,18 +83,18 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("code");
-        QTest::newRow("invalid UTF-8") << RawWsClient::frameBytes(opText, "{\"type\":\"\xc3\x28\"}") << 1007;
-        QTest::newRow("UTF-8 cut at the end")
-            << RawWsClient::frameBytes(opText, "{\"a\":\"\xe2\x98", false) + RawWsClient::frameBytes(opContinuation, "")
-            << 1007;
-        QTest::newRow("encoded surrogate") << RawWsClient::frameBytes(opText, "\"\xed\xa0\x80\"") << 1007;
-        QTest::newRow("unmasked frame") << RawWsClient::frameBytes(opText, "{}", true, false) << 1002;
+        QTest::newRow("invalid UTF-8") << RawWsClient::frameBytes(opcode::text, "{\"type\":\"\xc3\x28\"}") << 1007;
+        QTest::newRow("UTF-8 cut at the end") << RawWsClient::frameBytes(opcode::text, "{\"a\":\"\xe2\x98", false)
+                + RawWsClient::frameBytes(opcode::continuation, "")
+                                              << 1007;
+        QTest::newRow("encoded surrogate") << RawWsClient::frameBytes(opcode::text, "\"\xed\xa0\x80\"") << 1007;
+        QTest::newRow("unmasked frame") << RawWsClient::frameBytes(opcode::text, "{}", true, false) << 1002;
         QTest::newRow("reserved bit") << QByteArray("\xc1\x80\x00\x00\x00\x00", 6) << 1002;
         QTest::newRow("unknown opcode") << RawWsClient::frameBytes(0x3, "x") << 1002;
-        QTest::newRow("continuation first") << RawWsClient::frameBytes(opContinuation, "x") << 1002;
-        QTest::newRow("fragmented ping") << RawWsClient::frameBytes(opPing, "x", false) << 1002;
+        QTest::newRow("continuation first") << RawWsClient::frameBytes(opcode::continuation, "x") << 1002;
+        QTest::newRow("fragmented ping") << RawWsClient::frameBytes(opcode::ping, "x", false) << 1002;
         QTest::newRow("text inside a fragmented message")
-            << RawWsClient::frameBytes(opText, "{", false) + RawWsClient::frameBytes(opText, "}") << 1002;
+            << RawWsClient::frameBytes(opcode::text, "{", false) + RawWsClient::frameBytes(opcode::text, "}") << 1002;
     }
     void protocolViolationsCloseWithTheirCode()
     {
@@ -120,7 +112,7 @@ private slots:
         QVERIFY(client.open(server_->port()));
         QByteArray payload(2, '\0');
         qToBigEndian(quint16(4001), payload.data());
-        client.sendFrame(opClose, payload + "bye");
+        client.sendFrame(opcode::close, payload + "bye");
         expectClosedWith(client, 4001);
     }
 
@@ -135,7 +127,7 @@ private slots:
 
         RawWsClient single;
         QVERIFY(single.open(server_->port()));
-        single.sendFrame(opText, QByteArray(3 * 1024 * 1024, 'y'));
+        single.sendFrame(opcode::text, QByteArray(3 * 1024 * 1024, 'y'));
         expectClosedWith(single, 1009);
     }
 
@@ -146,14 +138,14 @@ private slots:
         RawWsClient client;
         QVERIFY(client.open(server_->port()));
         const QByteArray piece(100 * 1024, 'a');
-        client.sendFrame(opText, "{\"pad\":\"" + piece, false);
+        client.sendFrame(opcode::text, "{\"pad\":\"" + piece, false);
         for (int i = 0; i < 8; ++i) {
-            client.sendFrame(opContinuation, piece, false);
+            client.sendFrame(opcode::continuation, piece, false);
             QTest::qWait(10);
             QVERIFY2(server_->server().relay().bufferedMessageBytes() <= 256 * 1024,
                 qPrintable(QString::number(server_->server().relay().bufferedMessageBytes())));
         }
-        client.sendFrame(opContinuation, "\"}");
+        client.sendFrame(opcode::continuation, "\"}");
         QCOMPARE(client.nextJson().value("reason").toString(), QStringLiteral("message_too_large"));
         QCOMPARE(server_->server().relay().bufferedMessageBytes(), 0);
         client.sendText(R"({"type":"host_create"})");
@@ -176,13 +168,13 @@ private slots:
         clock.start();
         if (fragments) {
             // Each fragment is complete and quick, but the message never is.
-            slow.sendFrame(opText, "{\"type\":", false);
+            slow.sendFrame(opcode::text, "{\"type\":", false);
             for (int i = 0; i < 10 && slow.socket().state() == QAbstractSocket::ConnectedState; ++i) {
-                slow.sendFrame(opContinuation, " ", false);
+                slow.sendFrame(opcode::continuation, " ", false);
                 QTest::qWait(100);
             }
         } else {
-            slow.writeRaw(RawWsClient::frameBytes(opText, QByteArray(1000, ' ')).left(500));
+            slow.writeRaw(RawWsClient::frameBytes(opcode::text, QByteArray(1000, ' ')).left(500));
         }
         expectClosedWith(slow, 1008);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
@@ -196,7 +188,7 @@ private slots:
         QCOMPARE(quick.socket().state(), QAbstractSocket::ConnectedState);
 
         // Nor is a steady sender whose every read ends inside a message, for longer than the limit.
-        const QByteArray ice = RawWsClient::frameBytes(opText, R"({"type":"ice","candidate":{}})");
+        const QByteArray ice = RawWsClient::frameBytes(opcode::text, R"({"type":"ice","candidate":{}})");
         QByteArray pending;
         for (int i = 0; i < 16; ++i) {
             pending += ice;

@@ -76,17 +76,36 @@ private:
         }
     }
 
-    bool object(int depth)
+    // Reads the items of an object or array, after its opening bracket, up to its closing one.
+    template <typename ReadItem> bool items(char closing, const char* expected, ReadItem readItem)
     {
-        ++pos_;  // '{'
+        ++pos_;  // the opening bracket
         skipSpace();
-        if (peek() == '}') {
+        if (peek() == closing) {
             ++pos_;
             return true;
         }
-        QSet<QString> keys;
         while (true) {
             skipSpace();
+            if (!readItem())
+                return false;
+            skipSpace();
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() == closing) {
+                ++pos_;
+                return true;
+            }
+            return fail(expected);
+        }
+    }
+
+    bool object(int depth)
+    {
+        QSet<QString> keys;
+        return items('}', "expected ',' or '}'", [&] {
             if (peek() != '"')
                 return fail("expected a member name");
             const qsizetype keyStart = pos_;
@@ -103,44 +122,13 @@ private:
                 return fail("expected ':'");
             ++pos_;
             skipSpace();
-            if (!value(depth))
-                return false;
-            skipSpace();
-            if (peek() == ',') {
-                ++pos_;
-                continue;
-            }
-            if (peek() == '}') {
-                ++pos_;
-                return true;
-            }
-            return fail("expected ',' or '}'");
-        }
+            return value(depth);
+        });
     }
 
     bool array(int depth)
     {
-        ++pos_;  // '['
-        skipSpace();
-        if (peek() == ']') {
-            ++pos_;
-            return true;
-        }
-        while (true) {
-            skipSpace();
-            if (!value(depth))
-                return false;
-            skipSpace();
-            if (peek() == ',') {
-                ++pos_;
-                continue;
-            }
-            if (peek() == ']') {
-                ++pos_;
-                return true;
-            }
-            return fail("expected ',' or ']'");
-        }
+        return items(']', "expected ',' or ']'", [&] { return value(depth); });
     }
 
     static int hexDigit(char c)

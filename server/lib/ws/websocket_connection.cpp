@@ -7,9 +7,6 @@ namespace vorka::server {
 
 namespace {
 
-constexpr quint8 opText = 0x1;
-constexpr quint8 opClose = 0x8;
-constexpr quint8 opPong = 0xA;
 // What a closing client may still send before we stop reading and reset the connection.
 constexpr qint64 maxDrainBytes = 8 * 1024 * 1024;
 
@@ -45,7 +42,7 @@ WebSocketConnection::~WebSocketConnection()
 void WebSocketConnection::sendText(QByteArrayView utf8)
 {
     if (!closing_)
-        writeFrame(opText, utf8);
+        writeFrame(opcode::text, utf8);
 }
 
 void WebSocketConnection::close(quint16 code, const QString& reason)
@@ -57,7 +54,7 @@ void WebSocketConnection::close(quint16 code, const QString& reason)
     QByteArray payload(2, '\0');
     qToBigEndian(code, payload.data());
     payload += reason.toUtf8().left(123);
-    writeFrame(opClose, payload);
+    writeFrame(opcode::close, payload);
     drainBudget_ = maxDrainBytes;
     closeDeadline_.start(timeouts_.closeMs);
 }
@@ -105,7 +102,7 @@ void WebSocketConnection::handle(const WebSocketFrameReader::Event& event)
                 payload.resize(2);
                 qToBigEndian(event.code, payload.data());
             }
-            writeFrame(opClose, payload);
+            writeFrame(opcode::close, payload);
         }
         socket_->disconnectFromHost();
         return;
@@ -128,7 +125,7 @@ void WebSocketConnection::handle(const WebSocketFrameReader::Event& event)
         emit tooLargeReceived();
         break;
     case Kind::ping:
-        writeFrame(opPong, event.payload);
+        writeFrame(opcode::pong, event.payload);
         break;
     default:
         break;

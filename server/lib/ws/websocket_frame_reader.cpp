@@ -8,12 +8,6 @@ namespace vorka::server {
 
 namespace {
 
-constexpr quint8 opContinuation = 0x0;
-constexpr quint8 opText = 0x1;
-constexpr quint8 opBinary = 0x2;
-constexpr quint8 opClose = 0x8;
-constexpr quint8 opPing = 0x9;
-constexpr quint8 opPong = 0xA;
 constexpr quint64 maxControlPayload = 125;
 
 bool isControl(quint8 opcode)
@@ -128,7 +122,7 @@ bool WebSocketFrameReader::parseHeader(QList<Event>& events)
         return false;
     }
     if (isControl(opcode_)) {
-        if (opcode_ != opClose && opcode_ != opPing && opcode_ != opPong) {
+        if (opcode_ != opcode::close && opcode_ != opcode::ping && opcode_ != opcode::pong) {
             fail(events, close_code::protocolError, QStringLiteral("unknown opcode"), true);
             return false;
         }
@@ -139,7 +133,7 @@ bool WebSocketFrameReader::parseHeader(QList<Event>& events)
         stage_ = Stage::payload;
         return true;
     }
-    if (opcode_ != opContinuation && opcode_ != opText && opcode_ != opBinary) {
+    if (opcode_ != opcode::continuation && opcode_ != opcode::text && opcode_ != opcode::binary) {
         fail(events, close_code::protocolError, QStringLiteral("unknown opcode"), true);
         return false;
     }
@@ -147,18 +141,18 @@ bool WebSocketFrameReader::parseHeader(QList<Event>& events)
         stage_ = Stage::skipping;  // draining after a failure: data is of no interest
         return true;
     }
-    if (opcode_ == opContinuation && !inMessage_) {
+    if (opcode_ == opcode::continuation && !inMessage_) {
         fail(events, close_code::protocolError, QStringLiteral("continuation without a message"), true);
         return false;
     }
-    if (opcode_ != opContinuation && inMessage_) {
+    if (opcode_ != opcode::continuation && inMessage_) {
         fail(events, close_code::protocolError, QStringLiteral("new message inside a fragmented one"), true);
         return false;
     }
-    if (opcode_ != opContinuation) {
+    if (opcode_ != opcode::continuation) {
         ++messagesStarted_;
         inMessage_ = true;
-        messageIsText_ = opcode_ == opText;
+        messageIsText_ = opcode_ == opcode::text;
         messageTooLarge_ = false;
         messageLength_ = 0;
         message_.clear();
@@ -187,9 +181,9 @@ void WebSocketFrameReader::payloadComplete(QList<Event>& events)
     stage_ = Stage::header;
     ++framesRead_;
     if (isControl(opcode_)) {
-        if (opcode_ == opPing) {
+        if (opcode_ == opcode::ping) {
             events.append(Event {Event::Kind::ping, control_});
-        } else if (opcode_ == opPong) {
+        } else if (opcode_ == opcode::pong) {
             events.append(Event {Event::Kind::pong, control_});
         } else {
             quint16 code = close_code::noStatus;

@@ -6,6 +6,16 @@
 
 namespace vorka::server {
 
+// Frame opcodes of RFC 6455.
+namespace opcode {
+inline constexpr quint8 continuation = 0x0;
+inline constexpr quint8 text = 0x1;
+inline constexpr quint8 binary = 0x2;
+inline constexpr quint8 close = 0x8;
+inline constexpr quint8 ping = 0x9;
+inline constexpr quint8 pong = 0xA;
+}  // namespace opcode
+
 // Close codes of RFC 6455 that the server sends.
 namespace close_code {
 inline constexpr quint16 normal = 1000;
