@@ -15,11 +15,16 @@ function(vorka_collect_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Qt Test programs: one executable per tst_*.cpp in a folder, all with one label.
-function(vorka_add_test_folder dir label)
+# Qt Test programs: one executable per tst_*.cpp in a folder, all with one label, except that
+# a tst_*_e2e.cpp (real processes, next to the unit tests of its part) is labelled e2e.
+function(vorka_add_test_folder dir folder_label)
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/tst_*.cpp")
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
+    set(label ${folder_label})
+    if(name MATCHES "_e2e$")
+      set(label e2e)
+    endif()
     set(target "${dir}_${name}")
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE vorka_testsupport)

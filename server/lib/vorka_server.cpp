@@ -1,6 +1,26 @@
 #include "vorka_server.h"
 
+#include "net/descriptor_limit.h"
+
 namespace vorka::server {
+
+namespace {
+
+// Descriptors kept free for the process itself: standard streams, the listening socket, the
+// event loop's own, the feedback file, and the connection being refused.
+constexpr long reservedDescriptors = 32;
+
+// The event loop polls a socket once for reading and once more while it has output waiting,
+// and poll() fails outright when asked for more entries than the descriptor limit: so each
+// connection is counted twice.
+ConnectionLimits fittedToDescriptors(ConnectionLimits limits)
+{
+    if (const long available = openDescriptorLimit(); available > 0)
+        limits.maxConnections = int(qBound(1L, (available - reservedDescriptors) / 2, long(limits.maxConnections)));
+    return limits;
+}
+
+}  // namespace
 
 VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
     : QObject(parent)
@@ -8,9 +28,11 @@ VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
     , feedback_(feedbackStore_)
     , relay_(options.relayLimits, std::move(options.clock))
     , frontDoor_([this](QTcpSocket* socket) { relay_.takeConnection(socket); },
-          [this](const HttpRequest& request) { return route(request); }, options.httpLimits)
+          [this](const HttpRequest& request) { return route(request); }, options.httpLimits,
+          fittedToDescriptors(options.connectionLimits))
 {
     relay_.setDevAutoJoin(options.devAutoJoin);
+    relay_.setRoleObserver([this](QTcpSocket* socket, bool hasRole) { frontDoor_.gate().setSettled(socket, hasRole); });
 }
 
 bool VorkaServer::start(const QHostAddress& address, quint16 port)

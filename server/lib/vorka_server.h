@@ -14,6 +14,8 @@ struct ServerOptions {
     QString feedbackFile;
     RelayLimits relayLimits;
     HttpLimits httpLimits;
+    // The overall cap is lowered at start to what the process's descriptor limit leaves room for.
+    ConnectionLimits connectionLimits;
     JoinRateLimiter::Clock clock;  // tests may replace the monotonic clock
     // Development only (never on a public server): a phone joining with the code "auto" gets
     // the newest session still waiting for a phone.
@@ -32,6 +34,8 @@ public:
     quint16 serverPort() const { return frontDoor_.serverPort(); }
     QHostAddress serverAddress() const { return frontDoor_.serverAddress(); }
     const RelayServer& relay() const { return relay_; }
+    int openConnections() const { return frontDoor_.gate().openConnections(); }
+    int maxConnections() const { return frontDoor_.gate().limits().maxConnections; }
 
 private:
     HttpResponse route(const HttpRequest& request);

@@ -10,10 +10,13 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
+#include <QtEndian>
 
 #include <memory>
 
@@ -66,9 +69,138 @@ private:
     QList<QString> received_;
 };
 
+// A WebSocket client made of a bare TCP socket, for what a polite client never sends:
+// fragments cut anywhere, half frames, unmasked or oversized frames.
+class RawWsClient {
+public:
+    struct Frame {
+        int opcode = -1;  // -1: nothing arrived in time
+        QByteArray payload;
+        quint16 closeCode() const
+        {
+            return payload.size() >= 2 ? qFromBigEndian<quint16>(payload.constData()) : quint16(0);
+        }
+    };
+
+    // Connects (from the given local address when one is set) and completes the opening handshake.
+    bool open(quint16 port, const QHostAddress& from = {}, int timeoutMs = 5000)
+    {
+        if (!from.isNull() && !socket_.bind(from))
+            return false;
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket_.waitForConnected(timeoutMs))
+            return false;
+        socket_.write("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        if (!QTest::qWaitFor([this] { return received().contains("\r\n\r\n"); }, timeoutMs))
+            return false;
+        const qsizetype end = buffer_.indexOf("\r\n\r\n") + 4;
+        const bool switched = buffer_.startsWith("HTTP/1.1 101 ");
+        buffer_.remove(0, end);
+        return switched;
+    }
+
+    // One frame, masked as clients must (unless told otherwise).
+    void sendFrame(int opcode, const QByteArray& payload, bool final = true, bool masked = true)
+    {
+        socket_.write(frameBytes(opcode, payload, final, masked));
+    }
+    static QByteArray frameBytes(int opcode, const QByteArray& payload, bool final = true, bool masked = true)
+    {
+        QByteArray frame;
+        frame += char((final ? 0x80 : 0) | opcode);
+        const char maskBit = masked ? char(0x80) : char(0);
+        if (payload.size() < 126) {
+            frame += char(maskBit | char(payload.size()));
+        } else if (payload.size() <= 0xFFFF) {
+            frame += char(maskBit | 126);
+            frame.resize(4);
+            qToBigEndian(quint16(payload.size()), frame.data() + 2);
+        } else {
+            frame += char(maskBit | 127);
+            frame.resize(10);
+            qToBigEndian(quint64(payload.size()), frame.data() + 2);
+        }
+        if (!masked)
+            return frame + payload;
+        const quint32 mask = QRandomGenerator::global()->generate();
+        QByteArray key(4, '\0');
+        qToBigEndian(mask, key.data());
+        frame += key;
+        QByteArray body = payload;
+        for (qsizetype i = 0; i < body.size(); ++i)
+            body[i] = char(body[i] ^ key[i % 4]);
+        return frame + body;
+    }
+    void sendText(const QByteArray& utf8) { sendFrame(0x1, utf8); }
+    void writeRaw(const QByteArray& bytes) { socket_.write(bytes); }
+
+    // The next frame from the server (servers do not mask).
+    Frame nextFrame(int timeoutMs = 5000)
+    {
+        Frame frame;
+        (void)QTest::qWaitFor(
+            [&] {
+                received();
+                if (buffer_.size() < 2)
+                    return false;
+                qsizetype header = 2;
+                quint64 length = quint8(buffer_[1]) & 0x7F;
+                if (length == 126) {
+                    if (buffer_.size() < 4)
+                        return false;
+                    length = qFromBigEndian<quint16>(buffer_.constData() + 2);
+                    header = 4;
+                } else if (length == 127) {
+                    if (buffer_.size() < 10)
+                        return false;
+                    length = qFromBigEndian<quint64>(buffer_.constData() + 2);
+                    header = 10;
+                }
+                if (quint64(buffer_.size() - header) < length)
+                    return false;
+                frame.opcode = quint8(buffer_[0]) & 0x0F;
+                frame.payload = buffer_.mid(header, qsizetype(length));
+                buffer_.remove(0, header + qsizetype(length));
+                return true;
+            },
+            timeoutMs);
+        return frame;
+    }
+    QJsonObject nextJson(int timeoutMs = 5000)
+    {
+        return QJsonDocument::fromJson(nextFrame(timeoutMs).payload).object();
+    }
+    bool waitDisconnected(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                received();
+                return socket_.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
+    }
+    QTcpSocket& socket() { return socket_; }
+
+private:
+    const QByteArray& received()
+    {
+        buffer_ += socket_.readAll();
+        return buffer_;
+    }
+
+    QTcpSocket socket_;
+    QByteArray buffer_;
+};
+
 inline QJsonObject joinMessage(const QString& code)
 {
     return QJsonObject {{QStringLiteral("type"), QStringLiteral("join")}, {QStringLiteral("code"), code}};
+}
+
+inline QByteArray compactJson(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 // A server on 127.0.0.1 and a port picked by the system, writing feedback into a temporary folder.

@@ -155,6 +155,16 @@ private slots:
         QTest::newRow("not json") << QByteArray("rating=5") << "not JSON";
         QTest::newRow("empty body") << QByteArray() << "not JSON";
         QTest::newRow("invalid UTF-8") << QByteArray("{\"app\":\"\xff\xfe\"}") << "UTF-8";
+        // Readers disagree on these; stored as they are, the file would say different things to each.
+        QByteArray hexEscape = compact(validFeedback());
+        hexEscape.replace("\"desktop\"", "\"\\x41desktop\"");
+        QTest::newRow("non-standard escape") << hexEscape << "not JSON";
+        QByteArray twice = compact(validFeedback());
+        twice.replace("{\"app\":\"desktop\",", "{\"app\":\"desktop\",\"app\":\"other\",");
+        QTest::newRow("member given twice") << twice << "member given twice";
+        QByteArray escapedTwice = compact(validFeedback());
+        escapedTwice.replace("{\"app\":\"desktop\",", "{\"app\":\"desktop\",\"\\u0061pp\":\"other\",");
+        QTest::newRow("member given twice, once escaped") << escapedTwice << "member given twice";
     }
     void rejectsBadDocuments()
     {
@@ -240,6 +250,57 @@ private slots:
             QVERIFY2(answer.startsWith(expected), answer.constData());
         }
         QCOMPARE(fileLines(server_->feedbackFile()).size(), 1);
+    }
+
+    void chunkedLimitCountsTheBodyNotItsFraming()
+    {
+        // 20 KiB of body in one-byte chunks is about 120 KiB on the wire, under a 64 KiB limit.
+        QJsonObject long20k = validFeedback();
+        long20k["comment"] = QString(20 * 1024, QLatin1Char('c'));
+        const QByteArray body = compact(long20k);
+        QByteArray request = "POST /feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n";
+        for (char c : body)
+            request += "1\r\n" + QByteArray(1, c) + "\r\n";
+        request += "0\r\n\r\n";
+        const QByteArray answer = rawExchange(server_->port(), request);
+        QVERIFY2(answer.startsWith("HTTP/1.1 201 "), answer.constData());
+
+        // The body itself is still limited, however it is cut.
+        QJsonObject huge = validFeedback();
+        huge["comment"] = QString(70 * 1024, QLatin1Char('h'));
+        const QByteArray hugeBody = compact(huge);
+        QByteArray hugeRequest = "POST /feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                                 "Transfer-Encoding: chunked\r\n\r\n";
+        for (qsizetype at = 0; at < hugeBody.size(); at += 1000) {
+            const QByteArray piece = hugeBody.mid(at, 1000);
+            hugeRequest += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        hugeRequest += "0\r\n\r\n";
+        const QByteArray refused = rawExchange(server_->port(), hugeRequest);
+        QVERIFY2(refused.startsWith("HTTP/1.1 413 "), refused.constData());
+        QCOMPARE(fileLines(server_->feedbackFile()).size(), 1);
+    }
+
+    void conflictingContentLengthsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("lengths");
+        QTest::addColumn<QByteArray>("status");
+        const QByteArray size = QByteArray::number(compact(validFeedback()).size());
+        QTest::newRow("two values") << "Content-Length: " + size + "\r\nContent-Length: 5\r\n"
+                                    << QByteArray("HTTP/1.1 400 ");
+        QTest::newRow("same value twice") << "Content-Length: " + size + "\r\nContent-Length: " + size + "\r\n"
+                                          << QByteArray("HTTP/1.1 201 ");
+    }
+    void conflictingContentLengthsAreRefused()
+    {
+        QFETCH(QByteArray, lengths);
+        QFETCH(QByteArray, status);
+        const QByteArray answer = rawExchange(server_->port(),
+            "POST /feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + lengths + "\r\n"
+                + compact(validFeedback()));
+        QVERIFY2(answer.startsWith(status), answer.constData());
+        QCOMPARE(fileLines(server_->feedbackFile()).size(), status.contains("201") ? 1 : 0);
     }
 
     void answersSlowAndOversizedRequestsWithoutWaiting()

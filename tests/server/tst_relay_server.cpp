@@ -322,6 +322,10 @@ private slots:
                                       << "unknown_type";
         QTest::newRow("server-only type") << R"({"type":"hosted","code":"123456"})"
                                           << "unknown_type";
+        QTest::newRow("non-standard escape") << R"({"type":"host_\x41create"})"
+                                             << "invalid_json";
+        QTest::newRow("member given twice") << R"({"type":"join","type":"host_create"})"
+                                            << "invalid_json";
         QTest::newRow("over 256 KiB")
             << QStringLiteral(R"({"type":"ice","pad":"%1"})").arg(QString(256 * 1024, QLatin1Char('a')))
             << "message_too_large";
@@ -349,6 +353,7 @@ private slots:
         QVERIFY(flooder.waitConnected());
         flooder.sendText(QString(2 * 1024 * 1024, QLatin1Char('x')));
         QVERIFY(flooder.waitDisconnected());
+        QCOMPARE(flooder.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
 
         WsTestClient phone(server_->url("/ws"));
         QVERIFY(joinPhone(phone, host, code));

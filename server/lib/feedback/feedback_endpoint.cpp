@@ -1,6 +1,7 @@
 #include "feedback/feedback_endpoint.h"
 
 #include "feedback/feedback_validator.h"
+#include "json/strict_json.h"
 
 #include <QTextStream>
 
@@ -20,6 +21,10 @@ HttpResponse FeedbackEndpoint::handle(const HttpRequest& request)
     }
     if (!FeedbackValidator::isJsonContentType(request.head.header("content-type")))
         return HttpResponse::error(415, QStringLiteral("Content-Type must be application/json; charset=utf-8"));
+    // Escapes JSON does not define and members given twice would be read differently by
+    // different readers of the stored file: such text is not taken as JSON at all.
+    if (const QString problem = strictJsonProblem(request.body); !problem.isEmpty())
+        return HttpResponse::error(400, QStringLiteral("body is not JSON: %1").arg(problem));
     const FeedbackValidator::Result result = FeedbackValidator::validate(request.body);
     if (!result.isValid())
         return HttpResponse::error(400, result.error);

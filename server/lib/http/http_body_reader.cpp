@@ -4,8 +4,9 @@ namespace vorka::server {
 
 namespace {
 
-// Chunk framing adds a few bytes per chunk; allow generous overhead before giving up.
-constexpr qsizetype chunkOverheadAllowance = 16 * 1024;
+// A chunk-size line (with any extensions) or a trailer line longer than this is refused.
+constexpr qsizetype maxChunkLineBytes = 4096;
+constexpr qsizetype maxTrailerBytes = 16 * 1024;
 
 }  // namespace
 
@@ -13,6 +14,12 @@ HttpBodyReader::HttpBodyReader(const HttpRequestHead& head, qsizetype maxBytes)
     : maxBytes_(maxBytes)
 {
     const bool hasLength = head.hasHeader("content-length");
+    for (const auto& [name, value] : head.headers) {
+        if (name == "content-length" && value != head.header("content-length")) {
+            fail(400, QStringLiteral("conflicting Content-Length headers"));
+            return;
+        }
+    }
     const QByteArray coding = head.header("transfer-encoding").trimmed().toLower();
     if (head.hasHeader("transfer-encoding")) {
         if (hasLength) {
@@ -58,8 +65,6 @@ HttpBodyReader::State HttpBodyReader::append(const QByteArray& bytes)
         return state_;
     }
     raw_ += bytes;
-    if (raw_.size() > maxBytes_ + chunkOverheadAllowance)
-        return fail(413, QStringLiteral("body larger than %1 bytes").arg(maxBytes_));
     return decodeChunks();
 }
 
@@ -73,47 +78,65 @@ HttpBodyReader::State HttpBodyReader::fail(int status, const QString& reason)
 
 HttpBodyReader::State HttpBodyReader::decodeChunks()
 {
-    // Decodes from the start each time: bodies are small and bounded, so simplicity wins.
-    QByteArray decoded;
+    // Decodes what has arrived, keeping only an unfinished line for the next bytes.
     qsizetype pos = 0;
-    while (true) {
+    auto finish = [this, &pos](State state) {
+        raw_.remove(0, pos);
+        return state;
+    };
+    while (state_ == State::needMore) {
+        if (chunkStage_ == ChunkStage::data) {
+            const qsizetype take = qsizetype(qMin<qint64>(chunkRemaining_, raw_.size() - pos));
+            if (take == 0)
+                break;
+            body_ += QByteArrayView(raw_).sliced(pos, take);
+            pos += take;
+            chunkRemaining_ -= take;
+            if (chunkRemaining_ == 0)
+                chunkStage_ = ChunkStage::dataEnd;
+            continue;
+        }
+        if (chunkStage_ == ChunkStage::dataEnd) {
+            if (raw_.size() - pos < 2)
+                break;
+            if (QByteArrayView(raw_).sliced(pos, 2) != "\r\n")
+                return finish(fail(400, QStringLiteral("malformed chunk")));
+            pos += 2;
+            chunkStage_ = ChunkStage::sizeLine;
+            continue;
+        }
         const qsizetype lineEnd = raw_.indexOf("\r\n", pos);
-        if (lineEnd < 0)
-            return state_;
-        QByteArray sizeText = raw_.mid(pos, lineEnd - pos);
+        if (lineEnd < 0) {
+            if (raw_.size() - pos > maxChunkLineBytes)
+                return finish(fail(400, QStringLiteral("chunk line too long")));
+            break;
+        }
+        const QByteArray line = raw_.mid(pos, lineEnd - pos);
+        pos = lineEnd + 2;
+        if (chunkStage_ == ChunkStage::trailer) {
+            // Trailer section: header lines until an empty line; their content is not used.
+            trailerBytes_ += line.size() + 2;
+            if (trailerBytes_ > maxTrailerBytes)
+                return finish(fail(400, QStringLiteral("chunk trailer too long")));
+            if (line.isEmpty())
+                state_ = State::complete;
+            continue;
+        }
+        QByteArray sizeText = line;
         const qsizetype extension = sizeText.indexOf(';');
         if (extension >= 0)
             sizeText.truncate(extension);
         sizeText = sizeText.trimmed();
         bool ok = false;
         const qint64 size = sizeText.toLongLong(&ok, 16);
-        if (!ok || size < 0 || sizeText.isEmpty())
-            return fail(400, QStringLiteral("invalid chunk size"));
-        if (decoded.size() + size > maxBytes_)
-            return fail(413, QStringLiteral("body larger than %1 bytes").arg(maxBytes_));
-        pos = lineEnd + 2;
-        if (size == 0) {
-            // Trailer section: header lines until an empty line.
-            while (true) {
-                const qsizetype trailerEnd = raw_.indexOf("\r\n", pos);
-                if (trailerEnd < 0)
-                    return state_;
-                const bool empty = trailerEnd == pos;
-                pos = trailerEnd + 2;
-                if (empty) {
-                    body_ = decoded;
-                    state_ = State::complete;
-                    return state_;
-                }
-            }
-        }
-        if (raw_.size() < pos + size + 2)
-            return state_;
-        decoded += raw_.mid(pos, size);
-        if (raw_.mid(pos + size, 2) != "\r\n")
-            return fail(400, QStringLiteral("malformed chunk"));
-        pos += size + 2;
+        if (!ok || size < 0 || sizeText.isEmpty() || sizeText.startsWith('+') || sizeText.startsWith('-'))
+            return finish(fail(400, QStringLiteral("invalid chunk size")));
+        if (size > maxBytes_ - body_.size())
+            return finish(fail(413, QStringLiteral("body larger than %1 bytes").arg(maxBytes_)));
+        chunkRemaining_ = size;
+        chunkStage_ = size == 0 ? ChunkStage::trailer : ChunkStage::data;
     }
+    return finish(state_);
 }
 
 }  // namespace vorka::server

@@ -7,8 +7,8 @@
 
 namespace vorka::server {
 
-// Collects a request body framed by Content-Length or chunked transfer coding,
-// refusing anything larger than maxBytes before it is buffered.
+// Collects a request body framed by Content-Length or chunked transfer coding, refusing a body
+// larger than maxBytes before it is buffered. The limit counts the body, not the chunk framing.
 class HttpBodyReader {
 public:
     enum class State { needMore, complete, failed };
@@ -26,6 +26,7 @@ public:
 
 private:
     enum class Framing { none, length, chunked };
+    enum class ChunkStage { sizeLine, data, dataEnd, trailer };
 
     State fail(int status, const QString& reason);
     State decodeChunks();
@@ -34,7 +35,10 @@ private:
     Framing framing_ = Framing::none;
     State state_ = State::needMore;
     qint64 remaining_ = 0;
-    QByteArray raw_;  // undecoded chunked bytes
+    ChunkStage chunkStage_ = ChunkStage::sizeLine;
+    qint64 chunkRemaining_ = 0;
+    qsizetype trailerBytes_ = 0;
+    QByteArray raw_;  // chunked bytes not decoded yet (at most one line)
     QByteArray body_;
     int failureStatus_ = 0;
     QString failureReason_;

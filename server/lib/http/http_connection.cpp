@@ -1,5 +1,7 @@
 #include "http/http_connection.h"
 
+#include "ws/websocket_handshake.h"
+
 #include <QTcpSocket>
 
 namespace vorka::server {
@@ -35,6 +37,9 @@ HttpConnection::HttpConnection(QTcpSocket* socket, HttpLimits limits)
 void HttpConnection::onReadyRead()
 {
     switch (phase_) {
+    case Phase::handedOver:
+        // A read queued before the upgrade: the socket belongs to the relay now (and may be gone).
+        break;
     case Phase::head:
         readHead();
         break;
@@ -63,7 +68,14 @@ void HttpConnection::readHead()
     }
     head_ = *head;
     if (head_.path == "/ws" && head_.isWebSocketUpgrade()) {
-        // The WebSocket server reads the handshake itself, so nothing has been consumed.
+        const WebSocketHandshake handshake = answerWebSocketHandshake(head_);
+        if (!handshake.accepted()) {
+            answerAndClose(handshake.refusal);
+            return;
+        }
+        socket_->read(end + 4);
+        socket_->write(handshake.switchingProtocols);
+        phase_ = Phase::handedOver;
         deadline_.stop();
         disconnect(socket_, nullptr, this, nullptr);
         disconnect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);

@@ -19,7 +19,7 @@ struct HttpLimits {
 };
 
 // One accepted TCP connection until it is either a complete HTTP request (answered once, then
-// closed) or a WebSocket upgrade on /ws (handed on untouched, its handshake bytes still unread).
+// closed) or a WebSocket upgrade on /ws (answered with 101, then handed on).
 class HttpConnection : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ signals:
     void webSocketUpgrade(QTcpSocket* socket);
 
 private:
-    enum class Phase { head, body, answered };
+    enum class Phase { head, body, answered, handedOver };
 
     void onReadyRead();
     void readHead();

@@ -1,5 +1,7 @@
 #include "relay/join_rate_limiter.h"
 
+#include "net/address_key.h"
+
 #include <QElapsedTimer>
 
 namespace vorka::server {
@@ -21,8 +23,9 @@ qint64 steadyMilliseconds()
 
 }  // namespace
 
-JoinRateLimiter::JoinRateLimiter(int maxFailures, qint64 windowMs, Clock clock)
-    : maxFailures_(maxFailures)
+JoinRateLimiter::JoinRateLimiter(int maxFailuresPerAddress, int maxFailuresOverall, qint64 windowMs, Clock clock)
+    : maxFailuresPerAddress_(maxFailuresPerAddress)
+    , maxFailuresOverall_(maxFailuresOverall)
     , windowMs_(windowMs)
     , clock_(clock ? std::move(clock) : Clock(steadyMilliseconds))
 {
@@ -30,15 +33,19 @@ JoinRateLimiter::JoinRateLimiter(int maxFailures, qint64 windowMs, Clock clock)
 
 bool JoinRateLimiter::isBlocked(const QHostAddress& address)
 {
-    const auto it = failures_.find(keyOf(address));
+    const qint64 now = clock_();
+    forgetExpired(allFailures_, now);
+    if (allFailures_.size() >= maxFailuresOverall_)
+        return true;
+    const auto it = failures_.find(addressKey(address));
     if (it == failures_.end())
         return false;
-    forgetExpired(*it, clock_());
+    forgetExpired(*it, now);
     if (it->isEmpty()) {
         failures_.erase(it);
         return false;
     }
-    return it->size() >= maxFailures_;
+    return it->size() >= maxFailuresPerAddress_;
 }
 
 void JoinRateLimiter::recordFailure(const QHostAddress& address)
@@ -46,17 +53,11 @@ void JoinRateLimiter::recordFailure(const QHostAddress& address)
     const qint64 now = clock_();
     if (failures_.size() >= sweepThreshold)
         sweep(now);
-    QList<qint64>& list = failures_[keyOf(address)];
+    QList<qint64>& list = failures_[addressKey(address)];
     forgetExpired(list, now);
     list.append(now);
-}
-
-QString JoinRateLimiter::keyOf(const QHostAddress& address)
-{
-    // An IPv4 client reached through a dual-stack socket must share its budget with plain IPv4.
-    bool isV4 = false;
-    const quint32 v4 = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(v4).toString() : address.toString();
+    forgetExpired(allFailures_, now);
+    allFailures_.append(now);
 }
 
 void JoinRateLimiter::forgetExpired(QList<qint64>& failures, qint64 now) const

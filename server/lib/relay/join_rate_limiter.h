@@ -8,29 +8,30 @@
 
 namespace vorka::server {
 
-// Counts wrong pairing codes per client address in a sliding window, so that a six-digit
-// code cannot be found by guessing. Only failures count; a blocked attempt does not extend
-// the block, so an address regains its tries when its oldest failures leave the window.
+// Counts wrong pairing codes in a sliding window, so that a six-digit code cannot be found by
+// guessing: per client (an IPv4 address, or an IPv6 /64), and over the whole server, so that
+// guesses spread over many addresses cannot walk the million codes either. Only failures
+// count; a blocked attempt does not extend the block, so tries come back when the oldest
+// failures leave the window.
 class JoinRateLimiter {
 public:
     using Clock = std::function<qint64()>;  // milliseconds, monotonic
 
-    JoinRateLimiter(int maxFailures, qint64 windowMs, Clock clock = {});
+    JoinRateLimiter(int maxFailuresPerAddress, int maxFailuresOverall, qint64 windowMs, Clock clock = {});
 
     bool isBlocked(const QHostAddress& address);
     void recordFailure(const QHostAddress& address);
-    int maxFailures() const { return maxFailures_; }
-    qint64 windowMs() const { return windowMs_; }
 
 private:
-    static QString keyOf(const QHostAddress& address);
     void forgetExpired(QList<qint64>& failures, qint64 now) const;
     void sweep(qint64 now);
 
-    int maxFailures_;
+    int maxFailuresPerAddress_;
+    int maxFailuresOverall_;
     qint64 windowMs_;
     Clock clock_;
     QHash<QString, QList<qint64>> failures_;
+    QList<qint64> allFailures_;
 };
 
 }  // namespace vorka::server

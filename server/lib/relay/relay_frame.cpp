@@ -1,37 +1,20 @@
 #include "relay/relay_frame.h"
 
-#include <QJsonArray>
+#include "json/strict_json.h"
+
 #include <QJsonDocument>
-#include <QJsonParseError>
 
 namespace vorka::server {
 
-namespace {
-
-// The reader takes only arrays and objects at the top; a lone number or string is still JSON.
-bool isJsonScalar(const QByteArray& text)
-{
-    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + text + ']');
-    return wrapped.isArray() && wrapped.array().size() == 1;
-}
-
-}  // namespace
-
-RelayFrame parseRelayFrame(const QString& text, qsizetype maxUtf8Bytes)
+RelayFrame parseRelayFrame(const QByteArray& utf8)
 {
     RelayFrame frame;
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() > maxUtf8Bytes) {
-        frame.error = QLatin1String(relay_error::messageTooLarge);
+    if (!strictJsonProblem(utf8).isEmpty()) {
+        frame.error = QLatin1String(relay_error::invalidJson);
         return frame;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(utf8, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        const bool scalar = isJsonScalar(utf8);
-        frame.error = QLatin1String(scalar ? relay_error::notAnObject : relay_error::invalidJson);
-        return frame;
-    }
+    // The text is JSON; the reader takes only objects and arrays at the top level.
+    const QJsonDocument document = QJsonDocument::fromJson(utf8);
     if (!document.isObject()) {
         frame.error = QLatin1String(relay_error::notAnObject);
         return frame;

@@ -20,7 +20,7 @@ inline constexpr auto rateLimited = "rate_limited";
 inline constexpr auto serverBusy = "server_busy";
 }  // namespace relay_error
 
-// A text frame checked for size and shape: either a message with its "type", or an error reason.
+// A text message checked for shape: either a message with its "type", or an error reason.
 struct RelayFrame {
     QJsonObject message;
     QString type;
@@ -29,6 +29,7 @@ struct RelayFrame {
     bool isValid() const { return error.isEmpty(); }
 };
 
-RelayFrame parseRelayFrame(const QString& text, qsizetype maxUtf8Bytes);
+// Reads one text message (UTF-8, already checked for size by the WebSocket layer).
+RelayFrame parseRelayFrame(const QByteArray& utf8);
 
 }  // namespace vorka::server

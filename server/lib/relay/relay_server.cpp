@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
-#include <QWebSocket>
 
 namespace vorka::server {
 
@@ -16,170 +15,197 @@ QString text(const char* latin1)
     return QString::fromLatin1(latin1);
 }
 
+QByteArray compactJson(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
 }  // namespace
 
 RelayServer::RelayServer(RelayLimits limits, JoinRateLimiter::Clock clock, QObject* parent)
     : QObject(parent)
     , limits_(limits)
-    , webSockets_(QStringLiteral("vorka-server"), QWebSocketServer::NonSecureMode)
-    , joinLimiter_(limits.maxWrongCodes, limits.wrongCodeWindowMs, std::move(clock))
+    , joinLimiter_(limits.maxWrongCodes, limits.maxWrongCodesOverall, limits.wrongCodeWindowMs, std::move(clock))
 {
-    connect(&webSockets_, &QWebSocketServer::newConnection, this, &RelayServer::acceptPending);
 }
 
 RelayServer::~RelayServer()
 {
-    // Sockets close while we are half destroyed; their signals must not reach us any more.
-    for (QWebSocket* socket : clients_.keys())
-        disconnect(socket, nullptr, this, nullptr);
+    // Say goodbye properly; sockets close while we are half destroyed, so their signals must
+    // not reach us any more.
+    for (Connection* connection : clients_.keys()) {
+        disconnect(connection, nullptr, this, nullptr);
+        connection->close(close_code::goingAway);
+        connection->flush();
+    }
+}
+
+qsizetype RelayServer::bufferedMessageBytes() const
+{
+    qsizetype total = 0;
+    for (const Connection* connection : clients_.keys())
+        total += connection->bufferedBytes();
+    return total;
 }
 
 void RelayServer::takeConnection(QTcpSocket* socket)
 {
-    socket->setParent(this);
-    webSockets_.handleConnection(socket);
+    auto* connection = new Connection(socket, limits_.messages, limits_.timeouts, this);
+    Client client;
+    client.socket = socket;
+    client.roleDeadline = new QTimer(connection);
+    client.roleDeadline->setSingleShot(true);
+    client.roleDeadline->start(limits_.roleTimeoutMs);
+    connect(client.roleDeadline, &QTimer::timeout, connection,
+        [connection] { connection->close(close_code::policyViolation, QStringLiteral("no role taken in time")); });
+    clients_.insert(connection, client);
+    connect(connection, &Connection::textReceived, this,
+        [this, connection](const QByteArray& message) { onText(connection, message); });
+    connect(connection, &Connection::binaryReceived, this,
+        [connection] { sendError(connection, text(relay_error::binaryFrame)); });
+    connect(connection, &Connection::tooLargeReceived, this,
+        [connection] { sendError(connection, text(relay_error::messageTooLarge)); });
+    connect(connection, &Connection::disconnected, this, [this, connection] { onDisconnected(connection); });
 }
 
-void RelayServer::acceptPending()
+void RelayServer::onText(Connection* connection, const QByteArray& message)
 {
-    while (QWebSocket* socket = webSockets_.nextPendingConnection()) {
-        socket->setParent(this);
-        socket->setMaxAllowedIncomingMessageSize(quint64(limits_.hardMessageBytes));
-        socket->setMaxAllowedIncomingFrameSize(quint64(limits_.hardMessageBytes));
-        clients_.insert(socket, Client {});
-        connect(socket, &QWebSocket::textMessageReceived, this,
-            [this, socket](const QString& message) { onText(socket, message); });
-        connect(socket, &QWebSocket::binaryMessageReceived, this,
-            [socket](const QByteArray&) { sendError(socket, text(relay_error::binaryFrame)); });
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] { onDisconnected(socket); });
-    }
-}
-
-void RelayServer::onText(QWebSocket* socket, const QString& message)
-{
-    const auto it = clients_.find(socket);
+    const auto it = clients_.find(connection);
     if (it == clients_.end())
         return;
-    const RelayFrame frame = parseRelayFrame(message, limits_.maxMessageBytes);
+    const RelayFrame frame = parseRelayFrame(message);
     if (!frame.isValid()) {
-        sendError(socket, frame.error);
+        sendError(connection, frame.error);
         return;
     }
     Client& client = *it;
     if (frame.type == QLatin1String("host_create")) {
-        hostCreate(socket, client);
+        hostCreate(connection, client);
     } else if (frame.type == QLatin1String("join")) {
-        join(socket, client, frame.message);
+        join(connection, client, frame.message);
     } else if (frame.type == QLatin1String("offer") || frame.type == QLatin1String("answer")
         || frame.type == QLatin1String("ice") || frame.type == QLatin1String("bye")) {
         if (client.role == Role::host)
-            relayFromHost(socket, client, frame.type, message);
+            relayFromHost(connection, client, frame.type, message);
         else if (client.role == Role::phone)
-            relayFromPhone(socket, client, frame.type, message);
+            relayFromPhone(connection, client, frame.type, message);
         else
-            sendError(socket, text(relay_error::outOfPlace));
+            sendError(connection, text(relay_error::outOfPlace));
     } else {
-        sendError(socket, text(relay_error::unknownType));
+        sendError(connection, text(relay_error::unknownType));
     }
 }
 
-void RelayServer::hostCreate(QWebSocket* socket, Client& client)
+void RelayServer::setRole(Client& client, Role role, const QString& code)
+{
+    const bool hadRole = client.role != Role::idle;
+    client.role = role;
+    client.code = code;
+    const bool hasRole = role != Role::idle;
+    if (hasRole)
+        client.roleDeadline->stop();
+    else if (hadRole)
+        client.roleDeadline->start(limits_.roleTimeoutMs);
+    if (hadRole != hasRole && roleObserver_)
+        roleObserver_(client.socket, hasRole);
+}
+
+void RelayServer::hostCreate(Connection* connection, Client& client)
 {
     if (client.role == Role::phone) {
-        sendError(socket, text(relay_error::outOfPlace));
+        sendError(connection, text(relay_error::outOfPlace));
         return;
     }
     if (client.role == Role::host)
         endSession(client.code);
-    client = Client {};
-    const auto code = sessions_.create(socket);
+    const auto code = sessions_.create(connection);
     if (!code) {
-        sendError(socket, text(relay_error::serverBusy));
+        setRole(client, Role::idle);
+        sendError(connection, text(relay_error::serverBusy));
         return;
     }
-    client.role = Role::host;
-    client.code = *code;
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(
-        QJsonObject {{QStringLiteral("type"), QStringLiteral("hosted")},
-            {QStringLiteral("code"), *code}}).toJson(QJsonDocument::Compact)));
+    setRole(client, Role::host, *code);
+    connection->sendText(
+        compactJson(QJsonObject {{QStringLiteral("type"), QStringLiteral("hosted")}, {QStringLiteral("code"), *code}}));
 }
 
-void RelayServer::join(QWebSocket* socket, Client& client, const QJsonObject& message)
+void RelayServer::join(Connection* connection, Client& client, const QJsonObject& message)
 {
     if (client.role != Role::idle) {
-        sendError(socket, text(relay_error::outOfPlace));
+        sendError(connection, text(relay_error::outOfPlace));
         return;
     }
-    const QHostAddress address = socket->peerAddress();
+    const QHostAddress address = connection->peerAddress();
     // Checked before the code, so a blocked address learns nothing about which codes exist.
     if (joinLimiter_.isBlocked(address)) {
-        sendError(socket, text(relay_error::rateLimited));
+        sendError(connection, text(relay_error::rateLimited));
         return;
     }
     const QJsonValue code = message.value(QLatin1String("code"));
     if (devAutoJoin_ && code.toString() == QLatin1String("auto")) {
-        autoJoin(socket, client);
+        autoJoin(connection, client);
         return;
     }
     Session* session = code.isString() ? sessions_.find(code.toString()) : nullptr;
     if (!session) {
         joinLimiter_.recordFailure(address);
-        sendError(socket, text(relay_error::unknownCode));
+        sendError(connection, text(relay_error::unknownCode));
         return;
     }
     if (session->phone) {
-        sendError(socket, text(relay_error::sessionFull));
+        sendError(connection, text(relay_error::sessionFull));
         return;
     }
-    attachPhone(socket, client, *session, code.toString());
+    attachPhone(connection, client, *session, code.toString());
 }
 
-void RelayServer::autoJoin(QWebSocket* socket, Client& client)
+void RelayServer::autoJoin(Connection* connection, Client& client)
 {
     const std::optional<QString> code = sessions_.newestWithoutPhone();
     Session* session = code ? sessions_.find(*code) : nullptr;
     if (!session) {
-        sendError(socket, text(relay_error::unknownCode));
+        sendError(connection, text(relay_error::unknownCode));
         return;
     }
-    attachPhone(socket, client, *session, *code);
+    attachPhone(connection, client, *session, *code);
 }
 
-void RelayServer::attachPhone(QWebSocket* socket, Client& client, Session& session, const QString& code)
+void RelayServer::attachPhone(Connection* connection, Client& client, Session& session, const QString& code)
 {
-    session.phone = socket;
-    client.role = Role::phone;
-    client.code = code;
-    sendType(socket, QStringLiteral("joined"));
+    session.phone = connection;
+    setRole(client, Role::phone, code);
+    sendType(connection, QStringLiteral("joined"));
     sendType(session.host, QStringLiteral("peer_joined"));
 }
 
-void RelayServer::relayFromHost(QWebSocket* socket, const Client& client, const QString& type, const QString& message)
+void RelayServer::relayFromHost(
+    Connection* connection, const Client& client, const QString& type, const QByteArray& message)
 {
     if (type == QLatin1String("offer")) {
-        sendError(socket, text(relay_error::outOfPlace));
+        sendError(connection, text(relay_error::outOfPlace));
         return;
     }
     // With no phone joined the message is dropped without an error: candidates and farewells
     // still in flight when a phone leaves are a normal race, and the host hears "peer_left".
     const Session* session = sessions_.find(client.code);
     if (session && session->phone)
-        session->phone->sendTextMessage(message);
+        session->phone->sendText(message);
 }
 
-void RelayServer::relayFromPhone(QWebSocket* socket, const Client& client, const QString& type, const QString& message)
+void RelayServer::relayFromPhone(
+    Connection* connection, const Client& client, const QString& type, const QByteArray& message)
 {
     if (type == QLatin1String("answer")) {
-        sendError(socket, text(relay_error::outOfPlace));
+        sendError(connection, text(relay_error::outOfPlace));
         return;
     }
     if (const Session* session = sessions_.find(client.code))
-        session->host->sendTextMessage(message);
+        session->host->sendText(message);
 }
 
-void RelayServer::onDisconnected(QWebSocket* socket)
+void RelayServer::onDisconnected(Connection* connection)
 {
-    const auto it = clients_.find(socket);
+    const auto it = clients_.find(connection);
     if (it != clients_.end()) {
         const Client client = *it;
         clients_.erase(it);
@@ -192,7 +218,7 @@ void RelayServer::onDisconnected(QWebSocket* socket)
             }
         }
     }
-    socket->deleteLater();
+    connection->deleteLater();
 }
 
 void RelayServer::endSession(const QString& code)
@@ -200,26 +226,24 @@ void RelayServer::endSession(const QString& code)
     Session* session = sessions_.find(code);
     if (!session)
         return;
-    if (QWebSocket* phone = session->phone) {
+    if (Connection* phone = session->phone) {
         const auto phoneClient = clients_.find(phone);
         if (phoneClient != clients_.end())
-            *phoneClient = Client {};
+            setRole(*phoneClient, Role::idle);
         sendType(phone, QStringLiteral("bye"));
     }
     sessions_.remove(code);
 }
 
-void RelayServer::sendType(QWebSocket* socket, const QString& type)
+void RelayServer::sendType(Connection* connection, const QString& type)
 {
-    socket->sendTextMessage(
-        QString::fromUtf8(QJsonDocument(QJsonObject {{QStringLiteral("type"), type}}).toJson(QJsonDocument::Compact)));
+    connection->sendText(compactJson(QJsonObject {{QStringLiteral("type"), type}}));
 }
 
-void RelayServer::sendError(QWebSocket* socket, const QString& reason)
+void RelayServer::sendError(Connection* connection, const QString& reason)
 {
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(
-        QJsonObject {{QStringLiteral("type"), QStringLiteral("error")},
-            {QStringLiteral("reason"), reason}}).toJson(QJsonDocument::Compact)));
+    connection->sendText(compactJson(
+        QJsonObject {{QStringLiteral("type"), QStringLiteral("error")}, {QStringLiteral("reason"), reason}}));
 }
 
 }  // namespace vorka::server

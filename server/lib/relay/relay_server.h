@@ -2,20 +2,23 @@
 
 #include "relay/join_rate_limiter.h"
 #include "relay/session_registry.h"
+#include "ws/websocket_connection.h"
 
 #include <QHash>
 #include <QObject>
-#include <QWebSocketServer>
+
+#include <functional>
 
 class QTcpSocket;
-class QWebSocket;
 
 namespace vorka::server {
 
 struct RelayLimits {
-    qsizetype maxMessageBytes = 256 * 1024;    // larger messages get an error, connection kept
-    qsizetype hardMessageBytes = 1024 * 1024;  // larger ones are not even buffered: Qt closes (1009)
-    int maxWrongCodes = 10;
+    WebSocketMessageLimits messages;
+    WebSocketTimeouts timeouts;
+    int roleTimeoutMs = 60 * 1000;   // a connection without a role is closed after this long
+    int maxWrongCodes = 10;          // per client (IPv4 address or IPv6 /64) within the window
+    int maxWrongCodesOverall = 600;  // over the whole server within the window
     qint64 wrongCodeWindowMs = 60 * 1000;
 };
 
@@ -24,12 +27,19 @@ struct RelayLimits {
 class RelayServer : public QObject {
     Q_OBJECT
 public:
+    // Told when a connection takes a role (host or phone) and when it loses it again.
+    using RoleObserver = std::function<void(QTcpSocket* socket, bool hasRole)>;
+
     explicit RelayServer(RelayLimits limits = {}, JoinRateLimiter::Clock clock = {}, QObject* parent = nullptr);
     ~RelayServer() override;
 
-    // Takes a TCP connection whose WebSocket handshake has not been read yet.
+    // Takes a TCP connection whose WebSocket handshake has just been answered.
     void takeConnection(QTcpSocket* socket);
     qsizetype sessionCount() const { return sessions_.size(); }
+    qsizetype connectionCount() const { return clients_.size(); }
+    // What all connections hold of messages still being received.
+    qsizetype bufferedMessageBytes() const;
+    void setRoleObserver(RoleObserver observer) { roleObserver_ = std::move(observer); }
     // Development only: a phone's join with the code "auto" takes the newest session that has
     // no phone yet, so a demo can pair a simulated phone without anyone typing the code.
     void setDevAutoJoin(bool enabled) { devAutoJoin_ = enabled; }
@@ -39,29 +49,32 @@ private:
     struct Client {
         Role role = Role::idle;
         QString code;  // the session this host owns or this phone joined
+        QTcpSocket* socket = nullptr;
+        QTimer* roleDeadline = nullptr;
     };
+    using Connection = WebSocketConnection;
 
-    void acceptPending();
-    void onText(QWebSocket* socket, const QString& text);
-    void onDisconnected(QWebSocket* socket);
-    void hostCreate(QWebSocket* socket, Client& client);
-    void join(QWebSocket* socket, Client& client, const QJsonObject& message);
+    void onText(Connection* connection, const QByteArray& text);
+    void onDisconnected(Connection* connection);
+    void hostCreate(Connection* connection, Client& client);
+    void join(Connection* connection, Client& client, const QJsonObject& message);
     // Joins the newest waiting session; "unknown_code" when none waits, not counted as a wrong
     // code because the simulated phone keeps retrying until a host appears.
-    void autoJoin(QWebSocket* socket, Client& client);
-    void attachPhone(QWebSocket* socket, Client& client, Session& session, const QString& code);
-    void relayFromHost(QWebSocket* socket, const Client& client, const QString& type, const QString& text);
-    void relayFromPhone(QWebSocket* socket, const Client& client, const QString& type, const QString& text);
+    void autoJoin(Connection* connection, Client& client);
+    void attachPhone(Connection* connection, Client& client, Session& session, const QString& code);
+    void relayFromHost(Connection* connection, const Client& client, const QString& type, const QByteArray& text);
+    void relayFromPhone(Connection* connection, const Client& client, const QString& type, const QByteArray& text);
     // Ends a host's session: its phone (if any) gets "bye" and the code is freed.
     void endSession(const QString& code);
-    static void sendType(QWebSocket* socket, const QString& type);
-    static void sendError(QWebSocket* socket, const QString& reason);
+    void setRole(Client& client, Role role, const QString& code = {});
+    static void sendType(Connection* connection, const QString& type);
+    static void sendError(Connection* connection, const QString& reason);
 
     RelayLimits limits_;
-    QWebSocketServer webSockets_;
     SessionRegistry sessions_;
     JoinRateLimiter joinLimiter_;
-    QHash<QWebSocket*, Client> clients_;
+    QHash<Connection*, Client> clients_;
+    RoleObserver roleObserver_;
     bool devAutoJoin_ = false;
 };
 

@@ -11,7 +11,7 @@ constexpr int maxCodeAttempts = 64;
 
 }  // namespace
 
-std::optional<QString> SessionRegistry::create(QWebSocket* host)
+std::optional<QString> SessionRegistry::create(WebSocketConnection* host)
 {
     for (int attempt = 0; attempt < maxCodeAttempts; ++attempt) {
         const quint32 value = QRandomGenerator::system()->bounded(1000000u);

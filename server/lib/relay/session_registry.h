@@ -5,14 +5,14 @@
 
 #include <optional>
 
-class QWebSocket;
-
 namespace vorka::server {
+
+class WebSocketConnection;
 
 // One pairing: the host that asked for a code and at most one phone that joined with it.
 struct Session {
-    QWebSocket* host = nullptr;
-    QWebSocket* phone = nullptr;
+    WebSocketConnection* host = nullptr;
+    WebSocketConnection* phone = nullptr;
     quint64 serial = 0;  // creation order: a later session has a larger serial
 };
 
@@ -21,7 +21,7 @@ struct Session {
 class SessionRegistry {
 public:
     // A new session for the host, or nothing when no free code was found.
-    std::optional<QString> create(QWebSocket* host);
+    std::optional<QString> create(WebSocketConnection* host);
     Session* find(const QString& code);
     // The code of the most recently created session that has no phone yet, if any.
     std::optional<QString> newestWithoutPhone() const;
