@@ -160,8 +160,11 @@ private slots:
         QVERIFY(picker->view()->isVisible());
         StyleChangeCounter styles(f.sidebar);
 
+        // As a clock tick does it: the commands set the status, then announce the change.
         f.state.showStatus(QStringLiteral("Kayit basladi"));
+        emit f.state.broadcast().changed();
         f.state.showStatus(QStringLiteral("Kayit basladi: 00:01"));
+        emit f.state.broadcast().changed();
         QCoreApplication::processEvents();
 
         QCOMPARE(f.sidebar->connectionCard()->statusText(), QStringLiteral("Kayit basladi: 00:01"));
