@@ -23,21 +23,7 @@
 
 namespace vorka {
 
-namespace {
-
 using palette::mix;
-
-QLabel* iconLabel(const QString& name, int px, QRgb argb)
-{
-    auto* label = new QLabel(iconText(name));
-    label->setFont(iconFont(px));
-    label->setFixedSize(px, px);
-    label->setAlignment(Qt::AlignCenter);
-    setTextColor(label, argb);
-    return label;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // LangPill
@@ -232,7 +218,7 @@ PairingCard::PairingCard(QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    row->addWidget(iconLabel(QStringLiteral("info_outline"), 14, palette::white54));
+    row->addWidget(materialIconLabel(QStringLiteral("info_outline"), 14, palette::white54));
     hint_->setWordWrap(true);
     hint_->setTextFormat(Qt::PlainText);
     hint_->setFont(pixelFont(12));

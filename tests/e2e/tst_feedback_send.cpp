@@ -1,6 +1,7 @@
 // The feedback form against the real vorka-server process, and against tiny test servers
 // that answer 500 or never answer at all.
 #include "support/child_process.h"
+#include "support/file_lines.h"
 #include "support/free_port.h"
 #include "support/test_paths.h"
 #include "ui/feedback.h"
@@ -53,17 +54,6 @@ private:
     QTcpServer server_;
     QByteArray reply_;
 };
-
-QList<QByteArray> fileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 QString toastText(QWidget* widget)
 {

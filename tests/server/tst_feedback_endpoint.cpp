@@ -1,4 +1,5 @@
 #include "server_test_helpers.h"
+#include "support/file_lines.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -44,17 +45,6 @@ QByteArray rawExchange(quint16 port, const QByteArray& request)
         },
         5000);
     return answer + socket.readAll();
-}
-
-QList<QByteArray> fileLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QByteArray> lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 }  // namespace
