@@ -111,19 +111,19 @@ QCoro::Task<QString> DesktopRecorder::videoEncoder()
     co_return videoEncoder_.value_or(candidates.first());
 }
 
-QCoro::Task<> DesktopRecorder::startJob(EncoderJob spec, QString streamKey)
+QCoro::Task<> DesktopRecorder::startJob(EncoderJob request, QString streamKey)
 {
-    const CaptureJob job = spec.kind;
+    const CaptureJob job = request.kind;
     ensureIdle(job);
     setPhase(job, JobPhase::starting);
     QPointer<DesktopRecorder> self(this);
     QPointer<EncoderProcess> process;
     try {
-        spec.videoEncoder = co_await videoEncoder();
+        request.videoEncoder = co_await videoEncoder();
         if (!self)
             throw RecorderError::platform(QStringLiteral("Recorder closed"));
-        spec.tlsCaFile = tlsCaFile_;
-        const QStringList arguments = profile_->encoderArguments(spec);
+        request.tlsCaFile = tlsCaFile_;
+        const QStringList arguments = profile_->encoderArguments(request);
         slot(job).lastError.reset();
         process = new EncoderProcess(this);
         if (job == CaptureJob::live) {
@@ -149,7 +149,7 @@ QCoro::Task<> DesktopRecorder::startJob(EncoderJob spec, QString streamKey)
     connect(process, &EncoderProcess::ended, this,
         [this, job, ended = process.data()](int exitCode) { onEncoderEnded(job, ended, exitCode); });
     if (job == CaptureJob::recording)
-        lastOutputPath_ = spec.output;
+        lastOutputPath_ = request.output;
     setPhase(job, JobPhase::running);
 }
 
@@ -177,13 +177,13 @@ void DesktopRecorder::onEncoderEnded(CaptureJob job, EncoderProcess* process, in
 QCoro::Task<QString> DesktopRecorder::start(std::optional<QString> audioDevice)
 {
     ensureIdle(CaptureJob::recording);
-    EncoderJob spec;
-    spec.kind = CaptureJob::recording;
-    spec.audioDevice = std::move(audioDevice);
+    EncoderJob request;
+    request.kind = CaptureJob::recording;
+    request.audioDevice = std::move(audioDevice);
     const QString folder = recordingsFolder_.isEmpty() ? defaultOutputDir() : ensureFolder(recordingsFolder_);
-    spec.output = folder + QDir::separator() + recordingFileName(QDateTime::currentDateTime());
-    const QString path = spec.output;
-    co_await startJob(std::move(spec));
+    request.output = folder + QDir::separator() + recordingFileName(QDateTime::currentDateTime());
+    const QString path = request.output;
+    co_await startJob(std::move(request));
     co_return path;
 }
 
@@ -198,11 +198,11 @@ QCoro::Task<> DesktopRecorder::startLive(std::optional<QString> audioDevice, QSt
     const QString publishUrl = buildPublishUrl(ingestUrl, streamKey);
     if (publishUrl.isEmpty())
         throw RecorderError::argument(QStringLiteral("Invalid RTMP URL / Stream Key"));
-    EncoderJob spec;
-    spec.kind = CaptureJob::live;
-    spec.audioDevice = std::move(audioDevice);
-    spec.output = publishUrl;
-    co_await startJob(std::move(spec), std::move(streamKey));
+    EncoderJob request;
+    request.kind = CaptureJob::live;
+    request.audioDevice = std::move(audioDevice);
+    request.output = publishUrl;
+    co_await startJob(std::move(request), std::move(streamKey));
 }
 
 QCoro::Task<> DesktopRecorder::stopLive()

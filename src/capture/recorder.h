@@ -91,9 +91,9 @@ private:
     void setPhase(CaptureJob job, JobPhase phase);
     // Refuses a start unless the job is idle ("Already recording" / "Already streaming").
     void ensureIdle(CaptureJob job) const;
-    // Starts the encoder of `spec`: starting, then running once it runs, or idle again
+    // Starts the encoder of `request`: starting, then running once it runs, or idle again
     // when it cannot start. streamKey is masked out of the live job's error lines.
-    QCoro::Task<> startJob(EncoderJob spec, QString streamKey = {});
+    QCoro::Task<> startJob(EncoderJob request, QString streamKey = {});
     void onEncoderEnded(CaptureJob job, EncoderProcess* process, int exitCode);
 
     std::unique_ptr<CaptureProfile> profile_;
