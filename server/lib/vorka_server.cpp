@@ -9,6 +9,7 @@ namespace {
 // Descriptors kept free for the process itself: standard streams, the listening socket, the
 // event loop's own, the feedback file, and the connection being refused.
 constexpr long reservedDescriptors = 32;
+constexpr int descriptorWatchMs = 1000;
 
 // The event loop polls a socket once for reading and once more while it has output waiting,
 // and poll() fails outright when asked for more entries than the descriptor limit: so each
@@ -30,9 +31,20 @@ VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
     , frontDoor_([this](QTcpSocket* socket) { relay_.takeConnection(socket); },
           [this](const HttpRequest& request) { return route(request); }, options.httpLimits,
           fittedToDescriptors(options.connectionLimits))
+    , configuredLimits_(options.connectionLimits)
 {
     relay_.setDevAutoJoin(options.devAutoJoin);
     relay_.setRoleObserver([this](QTcpSocket* socket, bool hasRole) { frontDoor_.gate().setSettled(socket, hasRole); });
+    descriptorWatch_.setInterval(descriptorWatchMs);
+    connect(&descriptorWatch_, &QTimer::timeout, this, &VorkaServer::followDescriptorLimit);
+    descriptorWatch_.start();
+}
+
+void VorkaServer::followDescriptorLimit()
+{
+    const int fitted = fittedToDescriptors(configuredLimits_).maxConnections;
+    if (fitted != frontDoor_.gate().limits().maxConnections)
+        frontDoor_.gate().setMaxConnections(fitted);
 }
 
 bool VorkaServer::start(const QHostAddress& address, quint16 port)

@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 
 namespace vorka::server {
 
@@ -39,11 +40,16 @@ public:
 
 private:
     HttpResponse route(const HttpRequest& request);
+    void followDescriptorLimit();
 
     FeedbackStore feedbackStore_;
     FeedbackEndpoint feedback_;
     RelayServer relay_;
     FrontDoor frontDoor_;
+    ConnectionLimits configuredLimits_;
+    // The descriptor limit can be lowered while the server runs (prlimit, a supervisor): the
+    // cap follows it, so the event loop is never asked to poll more than the limit allows.
+    QTimer descriptorWatch_;
     QString error_;
 };
 

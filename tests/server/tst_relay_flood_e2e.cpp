@@ -138,6 +138,27 @@ private slots:
         QVERIFY(server->isRunning());
     }
 
+    void limitLoweredWhileRunning()
+    {
+        // 90 connections are open when the limit falls to 64 descriptors: more than the event
+        // loop may poll under it. The server must shed them down to what fits and keep pairing.
+        const int port = freeTcpPort();
+        const auto server = startServer(prlimit_, 1024, port);
+        QVERIFY(server);
+        Flood flood;
+        flood.start(quint16(port), 2, 3, 30);
+        QTest::qWait(1500);
+        ChildProcess lower(prlimit_,
+            QStringList {QStringLiteral("--pid"), QString::number(server->pid()), QStringLiteral("--nofile=64:64")});
+        QVERIFY(lower.start());
+        QVERIFY(QTest::qWaitFor([&] { return !lower.isRunning(); }, 5000));
+        // A new client wakes the event loop, which is when an overfull poll would fail.
+        expectPairServed(quint16(port), "after the limit fell");
+        const double share = cpuShareWhileHeld(server->pid());
+        QVERIFY2(share < 0.25, qPrintable(QString::number(share)));
+        QVERIFY(server->isRunning());
+    }
+
 private:
     QString prlimit_;
 };

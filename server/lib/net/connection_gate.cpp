@@ -39,17 +39,47 @@ int ConnectionGate::makeRoom(int count)
     return evicted;
 }
 
+int ConnectionGate::setMaxConnections(int maxConnections)
+{
+    limits_.maxConnections = maxConnections;
+    int evicted = 0;
+    while (openConnections() > maxConnections && (evictOldest() || evictOldestSettled()))
+        ++evicted;
+    return evicted;
+}
+
 bool ConnectionGate::evictOldest()
 {
     if (unsettled_.empty())
         return false;
-    // Closing frees its descriptor now; its entry goes when the object is destroyed.
     QTcpSocket* oldest = unsettled_.begin()->second;
     unsettled_.erase(unsettled_.begin());
-    open_[oldest].evicted = true;
-    ++evicted_;
-    oldest->abort();
+    evict(oldest);
     return true;
+}
+
+bool ConnectionGate::evictOldestSettled()
+{
+    QObject* oldest = nullptr;
+    quint64 oldestSerial = 0;
+    for (auto it = open_.cbegin(); it != open_.cend(); ++it) {
+        if (it->settled && !it->evicted && (!oldest || it->serial < oldestSerial)) {
+            oldest = it.key();
+            oldestSerial = it->serial;
+        }
+    }
+    if (!oldest)
+        return false;
+    evict(static_cast<QTcpSocket*>(oldest));
+    return true;
+}
+
+void ConnectionGate::evict(QTcpSocket* socket)
+{
+    // Closing frees its descriptor now; its entry goes when the object is destroyed.
+    open_[socket].evicted = true;
+    ++evicted_;
+    socket->abort();
 }
 
 void ConnectionGate::setSettled(QTcpSocket* socket, bool settled)

@@ -31,6 +31,9 @@ public:
     int makeRoom(int count);
     // A settled connection is no longer the first to go when room is needed.
     void setSettled(QTcpSocket* socket, bool settled);
+    // Changes the overall cap. When it falls below what is open, the oldest unsettled
+    // connections close first, then the oldest settled ones; returns how many closed.
+    int setMaxConnections(int maxConnections);
     int openConnections() const { return int(open_.size()) - evicted_; }
     const ConnectionLimits& limits() const { return limits_; }
 
@@ -43,6 +46,8 @@ private:
     };
 
     bool evictOldest();
+    bool evictOldestSettled();
+    void evict(QTcpSocket* socket);
     void release(QObject* socket);
 
     ConnectionLimits limits_;
