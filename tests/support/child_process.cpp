@@ -5,6 +5,10 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace vorka::test {
 
 ChildProcess::ChildProcess(QString program, QStringList arguments, QStringList extraEnvironment)
@@ -30,6 +34,9 @@ bool ChildProcess::start(int startTimeoutMs)
     }
     process_->setProcessEnvironment(env);
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    // A test that aborts or is killed by its time-out never reaches stop(): the child then ends
+    // with it instead of holding a display, a port or a server for the next test.
+    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_->start(program_, arguments_);
     return process_->waitForStarted(startTimeoutMs);
 }
