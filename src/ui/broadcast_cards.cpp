@@ -315,6 +315,9 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     header->addWidget(elapsed_);
     body()->addLayout(header);
     body()->addSpacing(12);
+    // Screen readers name each field by the caption above it.
+    urlCaption_->setBuddy(url_);
+    keyCaption_->setBuddy(key_);
 
     for (StreamPlatformPreset preset : streamPlatformPresets())
         platform_->addItem(QString(), int(preset));
@@ -390,6 +393,7 @@ void LiveCard::applyTexts()
     title_->setLabel(t(language_, QStringLiteral("Canli yayin"), QStringLiteral("Go Live")));
     for (int i = 0; i < platform_->count(); ++i)
         platform_->setItemText(i, streamPlatformLabel(StreamPlatformPreset(platform_->itemData(i).toInt()), language_));
+    platform_->setAccessibleName(t(language_, QStringLiteral("Yayin platformu"), QStringLiteral("Streaming platform")));
     urlCaption_->setText(t(language_, QStringLiteral("RTMP yayin URL"), QStringLiteral("RTMP ingest URL")));
     keyCaption_->setText(t(language_, QStringLiteral("Yayin anahtari"), QStringLiteral("Stream key")));
     key_->setPlaceholderText(
@@ -505,7 +509,9 @@ void AudioCard::setLanguage(Language language)
 
 void AudioCard::applyTexts()
 {
-    title_->setLabel(t(language_, QStringLiteral("Ses girisi"), QStringLiteral("Audio input")));
+    const QString title = t(language_, QStringLiteral("Ses girisi"), QStringLiteral("Audio input"));
+    title_->setLabel(title);
+    picker_->setAccessibleName(title);
     picker_->setPlaceholderText(t(language_, QStringLiteral("Cihaz yok"), QStringLiteral("No devices")));
 }
 

@@ -162,6 +162,38 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("START RECORDING"));
     }
 
+    void everyFieldIsNamedForScreenReaders_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("tr") << false
+                            << QStringList {"Ses girisi", "Yayin platformu", "RTMP yayin URL", "Yayin anahtari"};
+        QTest::newRow("en") << true
+                            << QStringList {"Audio input", "Streaming platform", "RTMP ingest URL", "Stream key"};
+    }
+    void everyFieldIsNamedForScreenReaders()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, names);
+        CardsPage page(commands_.get());
+        page.audio->setLanguage(english ? Language::en : Language::tr);
+        page.live->setLanguage(english ? Language::en : Language::tr);
+        // Qt on Linux reads a combo box's current text as its name; elsewhere (Windows) the
+        // accessible name is what a screen reader says for it.
+        auto name = [](QWidget* w) {
+            return qobject_cast<QComboBox*>(w) ? w->accessibleName()
+                                               : QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        const QList<QWidget*> fields {
+            page.audio->picker(), page.live->platformPicker(), page.live->urlField(), page.live->keyField()};
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(name(fields[i]), names[i]);
+        for (QWidget* w : page.page.findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&page.page))
+                QVERIFY2(!name(w).isEmpty(), w->metaObject()->className());
+        }
+    }
+
     void recordButtonToggles()
     {
         CardsPage page(commands_.get());
