@@ -346,7 +346,7 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     body()->addSpacing(10);
 
     // A filled button with an icon glyph and a label side by side.
-    toggle_->setProperty("liveToggle", true);
+    toggle_->setProperty("glyphButton", true);
     toggle_->setCursor(Qt::PointingHandCursor);
     toggle_->setMinimumHeight(44);
     auto* buttonRow = new QHBoxLayout(toggle_);

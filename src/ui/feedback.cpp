@@ -137,7 +137,7 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
     starsRow->addStretch(1);
     for (int k = 1; k <= 5; ++k) {
         QToolButton* star = iconButton(QStringLiteral("star_rounded"), kStarPx);
-        star->setStyleSheet(QStringLiteral("color: %1;").arg(palette::color(palette::amber).name()));
+        star->setProperty("ratingStar", true);
         star->setAccessibleName(t("%1 yildiz", "%1 stars").arg(k));
         connect(star, &QToolButton::clicked, this, [this, k] { setRating(k); });
         stars_ << star;

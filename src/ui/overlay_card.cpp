@@ -54,9 +54,7 @@ OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
     // A filled button with an icon glyph and a label side by side.
     open_->setCursor(Qt::PointingHandCursor);
     open_->setMinimumHeight(42);
-    open_->setStyleSheet(QStringLiteral("QPushButton { background: #2DA8FF; border: none; border-radius: 12px; }"
-                                        "QPushButton:hover { border: 1px solid rgba(255,255,255,0.35); }"
-                                        "QPushButton:pressed { border: 2px solid rgba(0,0,0,0.25); }"));
+    open_->setProperty("glyphButton", true);
     auto* buttonRow = new QHBoxLayout(open_);
     buttonRow->setContentsMargins(12, 0, 12, 0);
     buttonRow->setSpacing(8);

@@ -6,6 +6,7 @@
 #include "ui/theme/animation.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
+#include "ui/theme/vorka_theme.h"
 #include "ui/widgets/text_style.h"
 
 #include <QHBoxLayout>
@@ -55,14 +56,14 @@ OverlayHud::OverlayHud(QWidget* parent)
     record_->setCursor(Qt::PointingHandCursor);
     record_->setFont(pixelFont(12, QFont::Bold));
     record_->setFixedHeight(28);
+    record_->setProperty("hudRecord", true);
     row->addWidget(record_);
     back_->setCursor(Qt::PointingHandCursor);
     back_->setFont(iconFont(18));
     back_->setText(iconText(QStringLiteral("dashboard_customize_outlined")));
     back_->setFixedSize(28, 28);
     back_->setAutoRaise(true);
-    back_->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; border-radius: 8px; }"
-                                        "QToolButton:hover { background: rgba(255,255,255,0.14); }"));
+    back_->setProperty("hudBack", true);
     row->addWidget(back_);
 }
 
@@ -84,11 +85,7 @@ void OverlayHud::setValues(Language language, const QString& status, bool connec
     }
     if (shownRecording_ != recording.recording) {
         shownRecording_ = recording.recording;
-        record_->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 8px;"
-                           " padding: 0 12px; }"
-                           "QPushButton:pressed { border: 2px solid rgba(0,0,0,0.25); }")
-                .arg(recording.recording ? QStringLiteral("#FF5364") : QStringLiteral("#2DA8FF")));
+        setLookProperty(record_, "recording", recording.recording);
     }
     const QString label = recording.recording ? clockText(recording.elapsed)
                                               : t(language, QStringLiteral("KAYIT"), QStringLiteral("REC"));

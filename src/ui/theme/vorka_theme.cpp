@@ -124,12 +124,18 @@ QComboBox[cardField="true"] QAbstractItemView {
     selection-background-color: @blue24; outline: none; padding: 4px;
 }
 QLineEdit[cardField="true"] { lineedit-password-character: 8226; }
-QPushButton[liveToggle="true"] { background: @blue; border: none; border-radius: 12px; }
-QPushButton[liveToggle="true"]:hover { border: 1px solid @white35; }
-QPushButton[liveToggle="true"]:pressed { border: 2px solid @black25; }
-QPushButton[liveToggle="true"][live="true"] { background: @red; }
-QPushButton[liveToggle="true"]:disabled { background: @blue35; }
-QPushButton[liveToggle="true"][live="true"]:disabled { background: @red35; }
+QPushButton[glyphButton="true"] { background: @blue; border: none; border-radius: 12px; }
+QPushButton[glyphButton="true"]:hover { border: 1px solid @white35; }
+QPushButton[glyphButton="true"]:pressed { border: 2px solid @black25; }
+QPushButton[glyphButton="true"][live="true"] { background: @red; }
+QPushButton[glyphButton="true"]:disabled { background: @blue35; }
+QPushButton[glyphButton="true"][live="true"]:disabled { background: @red35; }
+QPushButton[hudRecord="true"] { background: @blue; color: @white; border: none; border-radius: 8px; padding: 0 12px; }
+QPushButton[hudRecord="true"][recording="true"] { background: @red; }
+QPushButton[hudRecord="true"]:pressed { border: 2px solid @black25; }
+QToolButton[hudBack="true"] { color: @white; border: none; border-radius: 8px; }
+QToolButton[hudBack="true"]:hover { background: @white14; }
+QToolButton[iconButton="true"][ratingStar="true"] { color: @amber; }
 QWidget[liveDot="true"] { background: @red; border-radius: 4px; }
 
 QScrollArea[chipRow="true"] QScrollBar:horizontal { height: 6px; background: transparent; }
