@@ -86,14 +86,34 @@ void EncoderProcess::onFinished(int exitCode, QProcess::ExitStatus status)
     emit ended(status == QProcess::NormalExit ? exitCode : -1);
 }
 
+namespace {
+
+// QProcess's stateChanged is a private signal whose tag argument Qt delivers as a null pointer;
+// awaiting it directly binds a reference to that pointer. A slot that takes only the state
+// passes the change on without it.
+class ProcessStateRelay : public QObject {
+    Q_OBJECT
+public:
+    explicit ProcessStateRelay(QProcess* process)
+    {
+        connect(process, &QProcess::stateChanged, this, [this](QProcess::ProcessState) { emit changed(); });
+    }
+
+signals:
+    void changed();
+};
+
+}  // namespace
+
 QCoro::Task<EncoderRun> runEncoderToCompletion(const QString& program, const QStringList& arguments, int timeoutMs)
 {
     EncoderRun run;
     auto process = std::make_unique<QProcess>();
+    ProcessStateRelay stateChanged(process.get());
     process->start(program, arguments);
     // Resumptions are queued, so the state is looked at again after each change.
     while (process->state() == QProcess::Starting)
-        co_await qCoro(process.get(), &QProcess::stateChanged);
+        co_await qCoro(&stateChanged, &ProcessStateRelay::changed);
     if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart) {
         run.startError = process->errorString();
         co_return run;
@@ -105,7 +125,7 @@ QCoro::Task<EncoderRun> runEncoderToCompletion(const QString& program, const QSt
     QObject::connect(&guard, &QTimer::timeout, process.get(), &QProcess::kill);
     guard.start(timeoutMs);
     while (process->state() != QProcess::NotRunning)
-        co_await qCoro(process.get(), &QProcess::stateChanged);
+        co_await qCoro(&stateChanged, &ProcessStateRelay::changed);
     run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     run.standardOutput = QString::fromUtf8(process->readAllStandardOutput());
     run.standardError = QString::fromUtf8(process->readAllStandardError());
@@ -113,3 +133,5 @@ QCoro::Task<EncoderRun> runEncoderToCompletion(const QString& program, const QSt
 }
 
 }  // namespace vorka
+
+#include "encoder_process.moc"
