@@ -95,6 +95,32 @@ private slots:
         QCOMPARE(phone.socket().state(), QAbstractSocket::ConnectedState);
     }
 
+    void aPeerThatStopsReadingIsDropped()
+    {
+        auto server = startServer({});
+        QVERIFY(server->started());
+        RawWsClient host;
+        QVERIFY(host.open(server->port()));
+        const QString code = hostSession(host);
+        RawWsClient phone;
+        QVERIFY(phone.open(server->port()));
+        phone.sendText(compactJson(joinMessage(code)));
+        QCOMPARE(phone.nextJson().value(type).toString(), QStringLiteral("joined"));
+        QCOMPARE(host.nextJson().value(type).toString(), QStringLiteral("peer_joined"));
+
+        // The phone reads nothing more while the host sends 40 MiB for it: far more than the
+        // sockets on both sides can hold, so without a bound the server would keep it all.
+        phone.socket().setReadBufferSize(4096);
+        const QByteArray message = compactJson(QJsonObject {
+            {type, QStringLiteral("ice")}, {QStringLiteral("pad"), QString(200 * 1024, QLatin1Char('x'))}});
+        for (int i = 0; i < 200 && host.socket().state() == QAbstractSocket::ConnectedState; ++i) {
+            host.sendText(message);
+            QTest::qWait(2);
+        }
+        QCOMPARE(host.nextJson(10000).value(type).toString(), QStringLiteral("peer_left"));
+        QCOMPARE(host.socket().state(), QAbstractSocket::ConnectedState);
+    }
+
     void connectionsWithoutARoleAreClosedAfterTheTimeout()
     {
         server::ServerOptions options;

@@ -19,6 +19,7 @@ WebSocketConnection::WebSocketConnection(
     , peerAddress_(socket->peerAddress())
     , reader_(limits)
     , timeouts_(timeouts)
+    , maxUnsentBytes_(limits.maxUnsentBytes)
 {
     socket_->setParent(this);
     messageDeadline_.setSingleShot(true);
@@ -41,8 +42,13 @@ WebSocketConnection::~WebSocketConnection()
 
 void WebSocketConnection::sendText(QByteArrayView utf8)
 {
-    if (!closing_)
-        writeFrame(opcode::text, utf8);
+    if (closing_)
+        return;
+    if (socket_->bytesToWrite() + utf8.size() > maxUnsentBytes_) {
+        close(close_code::policyViolation, QStringLiteral("messages not read"));
+        return;
+    }
+    writeFrame(opcode::text, utf8);
 }
 
 void WebSocketConnection::close(quint16 code, const QString& reason)

@@ -19,7 +19,8 @@ struct WebSocketTimeouts {
 // the UTF-8 the client sent and leaves unchanged. A client that breaks the protocol, sends a
 // message too big to take, or trickles a message slower than the time limit gets a close frame
 // with the fitting code; its remaining input is read and dropped until it answers, so the close
-// frame reaches it rather than a connection reset.
+// frame reaches it rather than a connection reset. A client that stops reading while messages
+// for it pile up is closed too, so the server never holds more than a bounded backlog for it.
 class WebSocketConnection : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,7 @@ private:
     QHostAddress peerAddress_;
     WebSocketFrameReader reader_;
     WebSocketTimeouts timeouts_;
+    qsizetype maxUnsentBytes_;
     QTimer messageDeadline_;
     QTimer closeDeadline_;
     quint64 deadlineFor_ = 0;  // the reader's unfinishedSerial() when the deadline started

@@ -31,6 +31,8 @@ inline constexpr quint16 tryAgainLater = 1013;
 struct WebSocketMessageLimits {
     qsizetype maxMessageBytes = 256 * 1024;    // larger text is not kept and is reported as tooLarge
     qsizetype hardMessageBytes = 1024 * 1024;  // larger messages end the connection (1009)
+    // Output waiting for a client that does not read; a message beyond it ends the connection.
+    qsizetype maxUnsentBytes = 4 * 1024 * 1024;
 };
 
 // Turns the bytes a client sends after the opening handshake into messages and control
