@@ -30,6 +30,16 @@ private:
         return host.nextJson().value("code").toString();
     }
 
+    // Opens a session on host and joins it with phone; the host's "peer_joined" stays unread.
+    static void pair(quint16 port, RawWsClient& host, RawWsClient& phone)
+    {
+        QVERIFY(host.open(port));
+        const QString code = hostSession(host);
+        QVERIFY(phone.open(port));
+        phone.sendText(compactJson(joinMessage(code)));
+        QCOMPARE(phone.nextJson().value(type).toString(), QStringLiteral("joined"));
+    }
+
 private slots:
     void oneAddressGetsOnlyItsShareOfConnections()
     {
@@ -100,12 +110,10 @@ private slots:
         auto server = startServer({});
         QVERIFY(server->started());
         RawWsClient host;
-        QVERIFY(host.open(server->port()));
-        const QString code = hostSession(host);
         RawWsClient phone;
-        QVERIFY(phone.open(server->port()));
-        phone.sendText(compactJson(joinMessage(code)));
-        QCOMPARE(phone.nextJson().value(type).toString(), QStringLiteral("joined"));
+        pair(server->port(), host, phone);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(host.nextJson().value(type).toString(), QStringLiteral("peer_joined"));
 
         // The phone reads nothing more while the host sends 40 MiB for it: far more than the
@@ -134,12 +142,10 @@ private slots:
         RawWsClient guesser;  // wrong codes do not count as a role
         QVERIFY(guesser.open(server->port()));
         RawWsClient host;
-        QVERIFY(host.open(server->port()));
-        const QString code = hostSession(host);
         RawWsClient phone;
-        QVERIFY(phone.open(server->port()));
-        phone.sendText(compactJson(joinMessage(code)));
-        QCOMPARE(phone.nextJson().value(type).toString(), QStringLiteral("joined"));
+        pair(server->port(), host, phone);
+        if (QTest::currentTestFailed())
+            return;
         for (int i = 0; i < 3; ++i) {
             guesser.sendText(compactJson(joinMessage(QStringLiteral("x"))));
             QCOMPARE(guesser.nextJson().value("reason").toString(), QStringLiteral("unknown_code"));
