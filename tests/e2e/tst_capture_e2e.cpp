@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/fake_broadcast_host.h"
 #include "support/free_port.h"
+#include "support/test_display.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -31,6 +32,7 @@
 
 using namespace vorka;
 using test::ChildProcess;
+using test::TestDisplay;
 
 namespace {
 
@@ -175,7 +177,7 @@ class TestCaptureE2e : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
-    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<TestDisplay> xvfb_;
 
     std::unique_ptr<DesktopRecorder> makeRecorder()
     {
@@ -231,22 +233,14 @@ private slots:
             if (!hasProgram(tool))
                 QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
         }
-        // Xvfb picks a free display number and writes it to standard output.
-        xvfb_ = std::make_unique<ChildProcess>(
-            programPath("Xvfb"), QStringList {"-displayfd", "1", "-screen", "0", "640x360x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb_->start());
-        QString output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += xvfb_->output(), output.contains('\n')), 15000);
-        const QString display = ":" + output.trimmed().split('\n').last().trimmed();
-        qputenv("DISPLAY", display.toLocal8Bit());
+        xvfb_ = std::make_unique<TestDisplay>(QStringLiteral("640x360x24"));
+        QVERIFY2(xvfb_->start(), qPrintable(xvfb_->output()));
+        // The encoder records this display.
+        qputenv("DISPLAY", xvfb_->name().toLocal8Bit());
         qputenv("PULSE_SERVER", "unix:/nonexistent");  // no sound server unless a test starts one
     }
 
-    void cleanupTestCase()
-    {
-        if (xvfb_)
-            xvfb_->stop();
-    }
+    void cleanupTestCase() { xvfb_.reset(); }
 
     void recordsDesktopToFragmentedH264()
     {

@@ -3,6 +3,7 @@
 #include "capture/recorder.h"
 #include "support/child_process.h"
 #include "support/relay_stub.h"
+#include "support/test_display.h"
 #include "ui/broadcast_cards.h"
 #include "ui/host_shell.h"
 #include "ui/sidebar.h"
@@ -27,21 +28,14 @@ private slots:
         VorkaTheme::apply(*qApp);
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("ffmpeg").isEmpty())
             QSKIP("Xvfb or ffmpeg is not installed");
-        xvfb_ = std::make_unique<ChildProcess>(QStandardPaths::findExecutable("Xvfb"),
-            QStringList {"-displayfd", "1", "-screen", "0", "640x360x24", "-nolisten", "tcp"});
-        QVERIFY(xvfb_->start());
-        QString output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += xvfb_->output(), output.contains('\n')), 15000);
+        xvfb_ = std::make_unique<TestDisplay>(QStringLiteral("640x360x24"));
+        QVERIFY2(xvfb_->start(), qPrintable(xvfb_->output()));
         // The encoder records this display; the test's own widgets stay offscreen.
-        qputenv("DISPLAY", (":" + output.trimmed().split('\n').last().trimmed()).toLocal8Bit());
+        qputenv("DISPLAY", xvfb_->name().toLocal8Bit());
         qputenv("PULSE_SERVER", "unix:/nonexistent");
     }
 
-    void cleanupTestCase()
-    {
-        if (xvfb_)
-            xvfb_->stop();
-    }
+    void cleanupTestCase() { xvfb_.reset(); }
 
     void recordButtonRecordsAndTheSidebarShowsTheFile()
     {
@@ -77,7 +71,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<TestDisplay> xvfb_;
 };
 
 QTEST_MAIN(TestHostScreenRecord)
