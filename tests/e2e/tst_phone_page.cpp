@@ -64,12 +64,7 @@ std::unique_ptr<ChildProcess> TestPhonePage::startServer()
     if (!server->start())
         return nullptr;
     QString output;
-    if (!QTest::qWaitFor(
-            [&] {
-                output += server->output();
-                return output.contains("vorka-server certificate SHA-256");
-            },
-            10000)) {
+    if (!server->waitForOutput("vorka-server certificate SHA-256", output)) {
         qWarning().noquote() << output;
         return nullptr;
     }

@@ -78,13 +78,7 @@ export class PhoneLink {
     // openSocket(url) -> WebSocket-like (send, close, onopen/onmessage/onclose/onerror);
     // createPeer() -> RTCPeerConnection-like; onState(state, detail) for the page.
     constructor({ url, openSocket, createPeer, onState = () => {}, timers = globalThis, random = Math.random, log = () => {} }) {
-        this.url = url;
-        this.openSocket = openSocket;
-        this.createPeer = createPeer;
-        this.onState = onState;
-        this.timers = timers;
-        this.random = random;
-        this.log = log;
+        Object.assign(this, { url, openSocket, createPeer, onState, timers, random, log });
         this.state = LinkState.idle;
         this.code = "";
         this.track = null;
