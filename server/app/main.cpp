@@ -1,6 +1,9 @@
-// vorka-server: the local signalling relay (/ws) and feedback collector (/feedback) on one port.
+// vorka-server: the local signalling relay (/ws), feedback collector (/feedback) and phone page
+// (/phone) on one port, and with --lan the same over TLS for phones on the local network.
 
+#include "lan_address.h"
 #include "stop_signals.h"
+#include "tls/tls_identity.h"
 #include "vorka_server.h"
 
 #include <QCommandLineParser>
@@ -15,6 +18,90 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "vorka-server: " << message << Qt::endl;
     return 1;
+}
+
+std::optional<QHostAddress> parseAddress(const QString& text)
+{
+    if (text == QLatin1String("localhost"))
+        return QHostAddress(QHostAddress::LocalHost);
+    QHostAddress address;
+    if (!address.setAddress(text))
+        return std::nullopt;
+    return address;
+}
+
+std::optional<quint16> parsePort(const QString& text)
+{
+    bool ok = false;
+    const uint port = text.toUInt(&ok);
+    if (!ok || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+QString shownAddress(const QHostAddress& address)
+{
+    return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
+                                                               : address.toString();
+}
+
+// What the TLS listener for phones needs, from the command line.
+struct PhoneListener {
+    QHostAddress address;
+    QHostAddress shownHost;  // the address a phone opens (the LAN address when listening on all)
+    quint16 port = 8443;
+    vorka::server::TlsIdentity identity;
+};
+
+std::optional<PhoneListener> phoneListener(const QCommandLineParser& parser, const QString& dataDir, QString* error)
+{
+    PhoneListener listener;
+    const QString hostText = parser.value(QStringLiteral("tls-host"));
+    const QHostAddress lan = vorka::server::lanAddress();
+    if (hostText.isEmpty()) {
+        if (lan.isNull()) {
+            *error = QStringLiteral("no local network address found for --lan; give one with --tls-host");
+            return std::nullopt;
+        }
+        listener.address = lan;
+    } else if (const auto address = parseAddress(hostText)) {
+        listener.address = *address;
+    } else {
+        *error = QStringLiteral("invalid address %1 (give an IP address)").arg(hostText);
+        return std::nullopt;
+    }
+    const bool everyInterface = listener.address == QHostAddress(QHostAddress::AnyIPv4)
+        || listener.address == QHostAddress(QHostAddress::AnyIPv6)
+        || listener.address == QHostAddress(QHostAddress::Any);
+    listener.shownHost = everyInterface && !lan.isNull() ? lan : listener.address;
+
+    const auto port = parsePort(parser.value(QStringLiteral("tls-port")));
+    if (!port) {
+        *error = QStringLiteral("invalid TLS port %1 (use 0 to 65535)").arg(parser.value(QStringLiteral("tls-port")));
+        return std::nullopt;
+    }
+    listener.port = *port;
+
+    const QString certificateFile = parser.value(QStringLiteral("tls-cert"));
+    const QString keyFile = parser.value(QStringLiteral("tls-key"));
+    if (certificateFile.isEmpty() != keyFile.isEmpty()) {
+        *error = QStringLiteral("--tls-cert and --tls-key go together");
+        return std::nullopt;
+    }
+    std::optional<vorka::server::TlsIdentity> identity;
+    if (!certificateFile.isEmpty()) {
+        identity = vorka::server::loadTlsIdentity(certificateFile, keyFile, error);
+    } else {
+        QStringList names {QStringLiteral("127.0.0.1")};
+        if (!listener.shownHost.isLoopback())
+            names.prepend(listener.shownHost.toString());
+        identity
+            = vorka::server::loadOrMakeSelfSignedIdentity(QDir(dataDir).filePath(QStringLiteral("tls")), names, error);
+    }
+    if (!identity)
+        return std::nullopt;
+    listener.identity = *identity;
+    return listener;
 }
 
 }  // namespace
@@ -38,43 +125,78 @@ int main(int argc, char** argv)
     const QCommandLineOption devAutoJoinOption(QStringLiteral("dev-auto-join"),
         QStringLiteral("Development only, never on a public server: a phone joining with the code \"auto\" "
                        "gets the newest session still waiting for a phone."));
-    parser.addOptions({portOption, hostOption, feedbackOption, devAutoJoinOption});
+    const QCommandLineOption lanOption(QStringLiteral("lan"),
+        QStringLiteral("Also serve phones on the local network: HTTPS and WSS on the LAN address."));
+    const QCommandLineOption tlsHostOption(QStringLiteral("tls-host"),
+        QStringLiteral("Address of the TLS listener (default: this machine's LAN address)."), QStringLiteral("ADDR"));
+    const QCommandLineOption tlsPortOption(QStringLiteral("tls-port"),
+        QStringLiteral("Port of the TLS listener (default 8443)."), QStringLiteral("N"), QStringLiteral("8443"));
+    const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
+        QStringLiteral("PEM certificate (chain) for the TLS listener; without it a self-signed one is made."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption tlsKeyOption(
+        QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("PATH"));
+    parser.addOptions({portOption, hostOption, feedbackOption, devAutoJoinOption, lanOption, tlsHostOption,
+        tlsPortOption, tlsCertOption, tlsKeyOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
 
-    bool portOk = false;
-    const uint port = parser.value(portOption).toUInt(&portOk);
-    if (!portOk || port > 65535)
+    const auto port = parsePort(parser.value(portOption));
+    if (!port)
         return fail(QStringLiteral("invalid port %1 (use 0 to 65535)").arg(parser.value(portOption)));
 
     const QString hostText = parser.value(hostOption);
-    QHostAddress address;
-    if (hostText == QLatin1String("localhost"))
-        address = QHostAddress(QHostAddress::LocalHost);
-    else if (!address.setAddress(hostText))
+    const auto address = parseAddress(hostText);
+    if (!address)
         return fail(QStringLiteral("invalid address %1 (give an IP address)").arg(hostText));
 
+    const bool lan = parser.isSet(lanOption);
+    for (const auto* option : {&tlsHostOption, &tlsPortOption, &tlsCertOption, &tlsKeyOption}) {
+        if (parser.isSet(*option) && !lan)
+            return fail(QStringLiteral("--%1 needs --lan").arg(option->names().first()));
+    }
+
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QString feedbackFile = parser.value(feedbackOption);
     if (feedbackFile.isEmpty()) {
-        const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (dataDir.isEmpty())
             return fail(QStringLiteral("no data folder; give --feedback-file"));
         feedbackFile = QDir(dataDir).filePath(QStringLiteral("feedback.jsonl"));
+    }
+
+    std::optional<PhoneListener> phones;
+    if (lan) {
+        if (dataDir.isEmpty() && !parser.isSet(tlsCertOption))
+            return fail(QStringLiteral("no data folder for the certificate; give --tls-cert and --tls-key"));
+        QString error;
+        phones = phoneListener(parser, dataDir, &error);
+        if (!phones)
+            return fail(error);
     }
 
     vorka::server::ServerOptions options;
     options.feedbackFile = feedbackFile;
     options.devAutoJoin = parser.isSet(devAutoJoinOption);
     vorka::server::VorkaServer server(std::move(options));
-    if (!server.start(address, quint16(port)))
-        return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(hostText).arg(port).arg(server.errorString()));
+    if (!server.start(*address, *port))
+        return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(hostText).arg(*port).arg(server.errorString()));
+    if (phones && !server.startTls(phones->address, phones->port, phones->identity.serverConfiguration()))
+        return fail(QStringLiteral("cannot listen on %1:%2 (TLS): %3")
+                        .arg(shownAddress(phones->address))
+                        .arg(phones->port)
+                        .arg(server.errorString()));
 
     vorka::server::quitOnStopRequests(app);
-    const QString shownHost = address.protocol() == QAbstractSocket::IPv6Protocol
-        ? QStringLiteral("[%1]").arg(address.toString())
-        : address.toString();
-    QTextStream(stdout) << "vorka-server listening on " << shownHost << ':' << server.serverPort() << Qt::endl;
+    QTextStream out(stdout);
+    out << "vorka-server listening on " << shownAddress(*address) << ':' << server.serverPort() << Qt::endl;
+    if (phones) {
+        out << "vorka-server phone page https://" << shownAddress(phones->shownHost) << ':' << server.tlsPort()
+            << "/phone" << Qt::endl;
+        out << "vorka-server certificate SHA-256 " << phones->identity.fingerprint() << Qt::endl;
+        QTextStream(stderr) << "vorka-server: " << (phones->identity.created ? "made the certificate " : "certificate ")
+                            << phones->identity.certificateFile << Qt::endl;
+    }
     QTextStream(stderr) << "vorka-server: feedback goes to " << feedbackFile << Qt::endl;
     if (parser.isSet(devAutoJoinOption))
         QTextStream(stderr) << "vorka-server: development mode: the pairing code \"auto\" joins the newest waiting "

@@ -58,8 +58,18 @@ bool VorkaServer::start(const QHostAddress& address, quint16 port)
     return true;
 }
 
+bool VorkaServer::startTls(const QHostAddress& address, quint16 port, const QSslConfiguration& configuration)
+{
+    if (frontDoor_.listenTls(address, port, configuration))
+        return true;
+    error_ = frontDoor_.errorString();
+    return false;
+}
+
 HttpResponse VorkaServer::route(const HttpRequest& request)
 {
+    if (auto page = phonePage_.handle(request))
+        return *page;
     if (request.head.path == "/feedback")
         return feedback_.handle(request);
     if (request.head.path == "/ws") {

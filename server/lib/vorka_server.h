@@ -3,6 +3,7 @@
 #include "feedback/feedback_endpoint.h"
 #include "feedback/feedback_store.h"
 #include "http/front_door.h"
+#include "phone/phone_page.h"
 #include "relay/relay_server.h"
 
 #include <QHostAddress>
@@ -23,7 +24,8 @@ struct ServerOptions {
     bool devAutoJoin = false;
 };
 
-// The whole server on one port: /ws for the relay, /feedback for the collector.
+// The whole server on one port: /ws for the relay, /feedback for the collector, /phone for the
+// phone's camera page; optionally a second, TLS port with the same paths and the same sessions.
 class VorkaServer : public QObject {
     Q_OBJECT
 public:
@@ -31,8 +33,11 @@ public:
 
     // Prepares the feedback file and starts listening; on failure errorString() says why.
     bool start(const QHostAddress& address, quint16 port);
+    // Adds the TLS listener for phone browsers; call after start().
+    bool startTls(const QHostAddress& address, quint16 port, const QSslConfiguration& configuration);
     QString errorString() const { return error_; }
     quint16 serverPort() const { return frontDoor_.serverPort(); }
+    quint16 tlsPort() const { return frontDoor_.tlsPort(); }
     QHostAddress serverAddress() const { return frontDoor_.serverAddress(); }
     const RelayServer& relay() const { return relay_; }
     int openConnections() const { return frontDoor_.gate().openConnections(); }
@@ -45,6 +50,7 @@ private:
     FeedbackStore feedbackStore_;
     FeedbackEndpoint feedback_;
     RelayServer relay_;
+    PhonePage phonePage_;
     FrontDoor frontDoor_;
     ConnectionLimits configuredLimits_;
     // The descriptor limit can be lowered while the server runs (prlimit, a supervisor): the

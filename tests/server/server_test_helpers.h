@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,13 +20,16 @@
 #include <QtEndian>
 
 #include <memory>
+#include <optional>
 
 namespace vorka::test {
 
 class WsTestClient {
 public:
-    explicit WsTestClient(const QUrl& url)
+    explicit WsTestClient(const QUrl& url, const std::optional<QSslConfiguration>& tls = std::nullopt)
     {
+        if (tls)
+            socket_.setSslConfiguration(*tls);
         QObject::connect(&socket_, &QWebSocket::textMessageReceived, &socket_,
             [this](const QString& text) { received_.append(text); });
         socket_.open(url);

@@ -105,12 +105,7 @@ private:
         if (!server->start())
             return nullptr;
         QString output;
-        if (!QTest::qWaitFor(
-                [&] {
-                    output += server->output();
-                    return output.contains(QStringLiteral("listening"));
-                },
-                10000))
+        if (!server->waitForOutput(QStringLiteral("listening"), output))
             return nullptr;
         return server;
     }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 
@@ -96,6 +97,15 @@ private slots:
         QTest::newRow("port taken") << QStringList {} << "cannot listen on 127.0.0.1:";
         QTest::newRow("bad port") << QStringList {"--port", "70000"} << "invalid port 70000";
         QTest::newRow("bad address") << QStringList {"--host", "not an address"} << "invalid address";
+        QTest::newRow("TLS port without --lan")
+            << QStringList {"--port", "0", "--tls-port", "9443"} << "--tls-port needs --lan";
+        QTest::newRow("bad TLS address") << QStringList {"--port", "0", "--lan", "--tls-host", "phone"}
+                                         << "invalid address phone";
+        QTest::newRow("certificate without key") << QStringList {"--port", "0", "--lan", "--tls-host", "127.0.0.1",
+            "--tls-cert", "cert.pem"} << "--tls-cert and --tls-key go together";
+        QTest::newRow("missing certificate") << QStringList {"--port", "0", "--lan", "--tls-host", "127.0.0.1",
+            "--tls-port", "0", "--tls-cert", "/nonexistent/cert.pem", "--tls-key", "/nonexistent/key.pem"}
+                                             << "cannot read /nonexistent/cert.pem";
     }
     void exitsWithAMessageWhenItCannotStart()
     {
@@ -115,6 +125,40 @@ private slots:
         const QString error = QString::fromUtf8(program.readAllStandardError());
         QVERIFY2(error.contains(message), qPrintable(error));
         QVERIFY(!program.readAllStandardOutput().contains("listening"));
+    }
+
+    void lanListenerPrintsThePageAndKeepsItsCertificate()
+    {
+        // The certificate goes to the data folder, here a temporary one.
+        const QString dataHome = dir_.filePath(QStringLiteral("data-home"));
+        const QString keyFile = dataHome + QStringLiteral("/VORKA/vorka-server/tls/phone-link-key.pem");
+        QString fingerprints[2];
+        for (QString& fingerprint : fingerprints) {
+            const int port = freeTcpPort();
+            const int tlsPort = freeTcpPort();
+            ChildProcess server(builtProgram(QStringLiteral("vorka-server")),
+                {QStringLiteral("--port"), QString::number(port), QStringLiteral("--feedback-file"),
+                    dir_.filePath(QStringLiteral("lan.jsonl")), QStringLiteral("--lan"), QStringLiteral("--tls-host"),
+                    QStringLiteral("127.0.0.1"), QStringLiteral("--tls-port"), QString::number(tlsPort)},
+                {QStringLiteral("XDG_DATA_HOME=") + dataHome});
+            QVERIFY(server.start());
+            QString output;
+            const QRegularExpression printed(QStringLiteral("vorka-server phone page https://127.0.0.1:%1/phone\n"
+                                                            "vorka-server certificate SHA-256 ([0-9A-F:]{95})\n")
+                                                 .arg(tlsPort));
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             output += server.output();
+                             return printed.match(output).hasMatch();
+                         },
+                         10000),
+                qPrintable(output));
+            fingerprint = printed.match(output).captured(1);
+            // Read and write for its owner, nothing for anyone else.
+            QCOMPARE(QFile::permissions(keyFile) & ~QFileDevice::Permissions(0x0f00),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        QCOMPARE(fingerprints[1], fingerprints[0]);
     }
 
     void stopsCleanlyOnSigterm()

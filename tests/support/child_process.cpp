@@ -69,6 +69,18 @@ QString ChildProcess::output() const
     return QString::fromUtf8(process_->readAll());
 }
 
+bool ChildProcess::waitForOutput(const QString& text, QString& collected, int timeoutMs) const
+{
+    // A match may begin in what was collected before, but must end in what arrives now.
+    const qsizetype from = qMax<qsizetype>(0, collected.size() - text.size() + 1);
+    return QTest::qWaitFor(
+        [&] {
+            collected += output();
+            return collected.indexOf(text, from) >= 0;
+        },
+        timeoutMs);
+}
+
 bool waitForTcpPort(int port, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

@@ -21,6 +21,9 @@ public:
     bool isRunning() const;
     qint64 pid() const;
     QString output() const;  // merged stdout and stderr so far
+    // Waits (running the event loop) until the output read from now on contains text; all of
+    // it is added to collected.
+    bool waitForOutput(const QString& text, QString& collected, int timeoutMs = 10000) const;
 
 private:
     QString program_;

@@ -1,5 +1,8 @@
 #include "http/front_door.h"
 
+#include "tls/tls_tcp_server.h"
+
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace vorka::server {
@@ -23,45 +26,96 @@ FrontDoor::FrontDoor(UpgradeHandler onUpgrade, RequestHandler onRequest, HttpLim
     , limits_(limits)
     , gate_(connectionLimits)
 {
-    server_.setListenBacklogSize(listenBacklog);
-    connect(&server_, &QTcpServer::newConnection, this, &FrontDoor::acceptPending);
-    connect(&server_, &QTcpServer::acceptError, this, &FrontDoor::onAcceptError);
+    watch(server_);
     acceptPause_.setSingleShot(true);
     acceptPause_.setInterval(acceptPauseMs);
-    connect(&acceptPause_, &QTimer::timeout, &server_, &QTcpServer::resumeAccepting);
+    connect(&acceptPause_, &QTimer::timeout, this, [this] {
+        server_.resumeAccepting();
+        if (tlsServer_)
+            tlsServer_->resumeAccepting();
+    });
+}
+
+FrontDoor::~FrontDoor() = default;
+
+void FrontDoor::watch(QTcpServer& server)
+{
+    server.setListenBacklogSize(listenBacklog);
+    connect(&server, &QTcpServer::newConnection, this, [this, &server] { acceptPending(server); });
+    connect(&server, &QTcpServer::acceptError, this, &FrontDoor::onAcceptError);
 }
 
 bool FrontDoor::listen(const QHostAddress& address, quint16 port)
 {
-    return server_.listen(address, port);
+    if (server_.listen(address, port))
+        return true;
+    error_ = server_.errorString();
+    return false;
 }
 
-void FrontDoor::onAcceptError(QAbstractSocket::SocketError error)
+bool FrontDoor::listenTls(const QHostAddress& address, quint16 port, const QSslConfiguration& configuration)
+{
+    if (!QSslSocket::supportsSsl()) {
+        error_ = QStringLiteral("this system has no TLS library for Qt");
+        return false;
+    }
+    tlsServer_ = std::make_unique<TlsTcpServer>(configuration);
+    watch(*tlsServer_);
+    if (tlsServer_->listen(address, port))
+        return true;
+    error_ = tlsServer_->errorString();
+    tlsServer_.reset();
+    return false;
+}
+
+void FrontDoor::onAcceptError()
 {
     // Qt has paused accepting and would never resume. Out of descriptors is the usual cause
     // (reported as a resource error); any other failure is retried the same way.
-    Q_UNUSED(error);
     server_.pauseAccepting();
+    if (tlsServer_)
+        tlsServer_->pauseAccepting();
     gate_.makeRoom(roomMadeOnResourceError);
     acceptPause_.start();
 }
 
-void FrontDoor::acceptPending()
+void FrontDoor::acceptPending(QTcpServer& server)
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server.nextPendingConnection()) {
         if (!gate_.admit(socket)) {
             socket->deleteLater();
             continue;
         }
         socket->setParent(this);
-        auto* connection = new HttpConnection(socket, limits_);
-        connect(connection, &HttpConnection::webSocketUpgrade, this, [this](QTcpSocket* upgraded) {
-            upgraded->setParent(nullptr);
-            onUpgrade_(upgraded);
-        });
-        connect(connection, &HttpConnection::requestReady, connection,
-            [this, connection](const HttpRequest& request) { connection->respond(onRequest_(request)); });
+        if (auto* tlsSocket = qobject_cast<QSslSocket*>(socket)) {
+            // A handshake that fails (plain HTTP on this port, a client that refuses the
+            // certificate) ends the connection; the request deadline covers a stalled one.
+            connect(
+                tlsSocket, &QAbstractSocket::errorOccurred, tlsSocket, [tlsSocket](QAbstractSocket::SocketError error) {
+                    if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInternalError)
+                        tlsSocket->abort();
+                });
+            // A client that never finishes the handshake is dropped when a request would time out:
+            // closing politely would wait for a handshake that never comes.
+            QTimer::singleShot(limits_.requestTimeoutMs, tlsSocket, [tlsSocket] {
+                if (!tlsSocket->isEncrypted())
+                    tlsSocket->abort();
+            });
+            tlsSocket->startServerEncryption();
+        }
+        serve(socket);
     }
+}
+
+void FrontDoor::serve(QTcpSocket* socket)
+{
+    auto* connection = new HttpConnection(socket, limits_);
+    connect(connection, &HttpConnection::webSocketUpgrade, this, [this](QTcpSocket* upgraded) {
+        upgraded->setParent(nullptr);
+        onUpgrade_(upgraded);
+    });
+    connect(connection, &HttpConnection::requestReady, connection,
+        [this, connection](const HttpRequest& request) { connection->respond(onRequest_(request)); });
 }
 
 }  // namespace vorka::server

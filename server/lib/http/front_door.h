@@ -10,12 +10,16 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+
+class QSslConfiguration;
 
 namespace vorka::server {
 
-// The one listening port: WebSocket upgrades on /ws go to the relay, every other request is
+// The listening ports: WebSocket upgrades on /ws go to the relay, every other request is
 // read completely (within limits) and answered by the HTTP handler. Every connection passes
-// the gate first.
+// the gate first. Besides the plain port there may be a TLS port (for phone browsers, which
+// give the camera only to secure pages); its connections take the same paths once encrypted.
 class FrontDoor : public QObject {
     Q_OBJECT
 public:
@@ -24,23 +28,30 @@ public:
 
     FrontDoor(UpgradeHandler onUpgrade, RequestHandler onRequest, HttpLimits limits = {},
         ConnectionLimits connectionLimits = {}, QObject* parent = nullptr);
+    ~FrontDoor() override;
 
     bool listen(const QHostAddress& address, quint16 port);
-    QString errorString() const { return server_.errorString(); }
+    bool listenTls(const QHostAddress& address, quint16 port, const QSslConfiguration& configuration);
+    QString errorString() const { return error_; }
     QHostAddress serverAddress() const { return server_.serverAddress(); }
     quint16 serverPort() const { return server_.serverPort(); }
+    quint16 tlsPort() const { return tlsServer_ ? tlsServer_->serverPort() : 0; }
     ConnectionGate& gate() { return gate_; }
     const ConnectionGate& gate() const { return gate_; }
 
 private:
-    void acceptPending();
-    void onAcceptError(QAbstractSocket::SocketError error);
+    void watch(QTcpServer& server);
+    void acceptPending(QTcpServer& server);
+    void onAcceptError();
+    void serve(QTcpSocket* socket);
 
     UpgradeHandler onUpgrade_;
     RequestHandler onRequest_;
     HttpLimits limits_;
     ConnectionGate gate_;
     QTcpServer server_;
+    std::unique_ptr<QTcpServer> tlsServer_;
+    QString error_;
     // When accept fails (no descriptor left), the listening socket stays readable: accepting
     // pauses for a moment instead of failing in a tight loop, and the oldest unsettled
     // connections make room for those waiting.

@@ -100,7 +100,7 @@ HttpResponse HttpResponse::error(int status, const QString& reason)
 QByteArray HttpResponse::serialize() const
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    out += "Content-Type: application/json; charset=utf-8\r\n";
+    out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     out += "Connection: close\r\n";
     for (const auto& [name, value] : extraHeaders)

@@ -29,7 +29,8 @@ struct HttpRequest {
 
 struct HttpResponse {
     int status = 200;
-    QByteArray body;  // JSON text
+    QByteArray body;  // JSON text unless contentType says otherwise
+    QByteArray contentType = "application/json; charset=utf-8";
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
 
     // A small JSON body {"error": reason} with the given status.

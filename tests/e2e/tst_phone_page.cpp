@@ -1,0 +1,157 @@
+// A real browser as the phone: vorka-server with its TLS listener on loopback, headless
+// Chromium with a fake camera on the served page, and the host's session controller.
+#include "e2e/phone_link_support.h"
+#include "host/host_shell_state.h"
+#include "link/gst/gst_engine.h"
+#include "support/free_port.h"
+#include "support/headless_chromium.h"
+#include "tls/self_signed_certificate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace vorka;
+using namespace vorka::test;
+
+namespace {
+
+const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+
+}  // namespace
+
+class TestPhonePage : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void browserCameraGoesLiveSurvivesARelayRestartAndLeaves();
+
+private:
+    std::unique_ptr<ChildProcess> startServer();
+    std::unique_ptr<HeadlessChromium> openPage(const QString& code);
+    QString pageState(HeadlessChromium& page) { return page.evaluate("window.vorkaPhone?.state()").toString(); }
+    QSize pageVideoSize(HeadlessChromium& page, const char* call);
+
+    QTemporaryDir dir_;
+    int port_ = 0;
+    int tlsPort_ = 0;
+    QByteArray certificatePin_;
+};
+
+void TestPhonePage::initTestCase()
+{
+    if (HeadlessChromium::program().isEmpty())
+        QSKIP("chromium is not installed (scripts/setup installs it)");
+    qputenv("VORKA_SERVER_HOST", "127.0.0.1");
+    qputenv("VORKA_STUN_HOST", "127.0.0.1");
+    qunsetenv("VORKA_TURN_CREDENTIAL");
+    QVERIFY(dir_.isValid());
+    port_ = freeTcpPort();
+    tlsPort_ = freeTcpPort();
+    QVERIFY(port_ != tlsPort_);
+}
+
+std::unique_ptr<ChildProcess> TestPhonePage::startServer()
+{
+    auto server = std::make_unique<ChildProcess>(builtProgram("vorka-server"),
+        QStringList {"--port", QString::number(port_), "--feedback-file", dir_.filePath("feedback.jsonl"), "--lan",
+            "--tls-host", "127.0.0.1", "--tls-port", QString::number(tlsPort_)},
+        QStringList {"XDG_DATA_HOME=" + dir_.filePath("data")});
+    if (!server->start())
+        return nullptr;
+    QString output;
+    if (!server->waitForOutput("vorka-server certificate SHA-256", output)) {
+        qWarning().noquote() << output;
+        return nullptr;
+    }
+    QFile certificate(dir_.filePath("data/VORKA/vorka-server/tls/phone-link-cert.pem"));
+    if (!certificate.open(QIODevice::ReadOnly))
+        return nullptr;
+    certificatePin_ = server::publicKeyPinSha256(certificate.readAll());
+    return server;
+}
+
+std::unique_ptr<HeadlessChromium> TestPhonePage::openPage(const QString& code)
+{
+    const QString url = QStringLiteral("https://127.0.0.1:%1/phone?code=%2").arg(tlsPort_).arg(code);
+    auto page = std::make_unique<HeadlessChromium>(url,
+        QStringList {
+            "--use-fake-device-for-media-stream",
+            "--use-fake-ui-for-media-stream",
+            // Trusts the server's self-signed certificate, and only it.
+            "--ignore-certificate-errors-spki-list=" + QString::fromLatin1(certificatePin_),
+            "--lang=tr",
+            "--accept-lang=tr-TR,tr",
+            "--window-size=412,860",
+        });
+    if (!page->start()) {
+        qWarning().noquote() << page->output();
+        return nullptr;
+    }
+    return page;
+}
+
+QSize TestPhonePage::pageVideoSize(HeadlessChromium& page, const char* call)
+{
+    const QJsonValue size = page.evaluate(QStringLiteral("window.vorkaPhone?.%1").arg(QLatin1String(call)));
+    return QSize(size[QStringLiteral("width")].toInt(), size[QStringLiteral("height")].toInt());
+}
+
+void TestPhonePage::browserCameraGoesLiveSurvivesARelayRestartAndLeaves()
+{
+    auto server = startServer();
+    QVERIFY(server);
+    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
+    state.start();
+    QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
+
+    auto page = openPage(state.code());
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("live"), 10000);
+    VideoRenderer* renderer = state.renderer();
+    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
+    QCOMPARE(pageVideoSize(*page, "videoSize()"), QSize(1280, 720));  // what the camera gives
+    // The encoder starts smaller and scales up as the bandwidth estimate grows: the host shows
+    // frames at the size they are sent at.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QSize sent = pageVideoSize(*page, "sentSize()");
+            return sent.isValid() && renderer->frameSize() == sent;
+        }(),
+        10000);
+    if (const QByteArray folder = qgetenv("VORKA_PHONE_PAGE_SCREENSHOT"); !folder.isEmpty()) {
+        QFile png(QDir(QString::fromLocal8Bit(folder)).filePath("phone-page.png"));
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        png.write(page->screenshot());
+    }
+
+    // The relay restarts: the PC gets a new code; the page reconnects, learns that its code
+    // is gone, and the user types the new one.
+    server->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kReconnecting, 10000);
+    server = startServer();
+    QVERIFY(server);
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kReady, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("ended"), 20000);
+    QCOMPARE(page->evaluate("window.vorkaPhone.text()").toString(),
+        QStringLiteral("Bilgisayar yeni bir kod aldi. Yeni kodu gir."));
+    const quint64 before = renderer->frameCount();
+    page->evaluate(QStringLiteral("document.getElementById('code').value = '%1';"
+                                  "document.getElementById('code-form').requestSubmit(); true")
+                       .arg(state.code()));
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= before + 10, 10000);
+
+    // The phone's browser dies: the host waits for the next phone.
+    page->kill();
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kPhoneLeft, 15000);
+    QVERIFY(!renderer->hasFrame());
+}
+
+QTEST_GUILESS_MAIN(TestPhonePage)
+#include "tst_phone_page.moc"

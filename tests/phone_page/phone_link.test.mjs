@@ -1,0 +1,314 @@
+// The phone page's protocol logic against a fake relay socket and a fake peer connection.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+
+import {
+    EndReason,
+    LinkState,
+    MAX_RETRY_MS,
+    PhoneLink,
+    codeFromSearch,
+    parseMessage,
+    relayUrlFor,
+    retryDelay,
+} from "../../server/lib/phone/page/phone_link.mjs";
+import { pickLanguage, textsFor } from "../../server/lib/phone/page/phone_texts.mjs";
+
+class FakeSocket {
+    constructor(url) {
+        this.url = url;
+        this.readyState = 0;
+        this.sent = [];
+        this.closed = false;
+    }
+    open() {
+        this.readyState = 1;
+        this.onopen?.();
+    }
+    receive(message) {
+        this.onmessage?.({ data: typeof message === "string" ? message : JSON.stringify(message) });
+    }
+    drop() {
+        this.readyState = 3;
+        this.onclose?.();
+    }
+    send(text) {
+        this.sent.push(JSON.parse(text));
+    }
+    close() {
+        this.closed = true;
+        this.readyState = 3;
+    }
+    types() {
+        return this.sent.map((message) => message.type);
+    }
+}
+
+class FakePeer {
+    constructor() {
+        this.remoteDescription = null;
+        this.localDescription = null;
+        this.added = [];
+        this.closed = false;
+        this.connectionState = "new";
+        this.parameters = { encodings: [{}] };
+        this.sender = {
+            replaced: null,
+            getParameters: () => structuredClone(this.parameters),
+            setParameters: async (parameters) => {
+                this.parameters = parameters;
+            },
+            replaceTrack: async (track) => {
+                this.sender.replaced = track;
+            },
+        };
+    }
+    addTransceiver(track, init) {
+        this.transceiver = { track, init };
+        return { sender: this.sender };
+    }
+    async createOffer() {
+        return { type: "offer", sdp: "v=0 offer" };
+    }
+    async setLocalDescription(description) {
+        this.localDescription = description;
+    }
+    async setRemoteDescription(description) {
+        this.remoteDescription = description;
+    }
+    async addIceCandidate(candidate) {
+        if (candidate.candidate === "bad")
+            throw new Error("bad candidate");
+        this.added.push(candidate);
+    }
+    emitCandidate(candidate) {
+        this.onicecandidate?.({ candidate });
+    }
+    setState(state) {
+        this.connectionState = state;
+        this.onconnectionstatechange?.();
+    }
+    close() {
+        this.closed = true;
+    }
+}
+
+class FakeTimers {
+    constructor() {
+        this.pending = new Map();
+        this.next = 1;
+    }
+    setTimeout(callback, delay) {
+        const id = this.next++;
+        this.pending.set(id, { callback, delay });
+        return id;
+    }
+    clearTimeout(id) {
+        this.pending.delete(id);
+    }
+    runAll() {
+        const due = [...this.pending.values()];
+        this.pending.clear();
+        due.forEach(({ callback }) => callback());
+    }
+    delays() {
+        return [...this.pending.values()].map(({ delay }) => delay);
+    }
+}
+
+const flush = () => new Promise((resolve) => setImmediate(resolve));
+
+function makeLink() {
+    const sockets = [];
+    const peers = [];
+    const states = [];
+    const timers = new FakeTimers();
+    const link = new PhoneLink({
+        url: "wss://pc.local:8443/ws",
+        openSocket: (url) => {
+            const socket = new FakeSocket(url);
+            sockets.push(socket);
+            return socket;
+        },
+        createPeer: () => {
+            const peer = new FakePeer();
+            peers.push(peer);
+            return peer;
+        },
+        onState: (state, detail) => states.push({ state, ...detail }),
+        timers,
+        random: () => 0,
+    });
+    const lastSocket = () => sockets[sockets.length - 1];
+    const lastPeer = () => peers[peers.length - 1];
+    return { link, sockets, peers, states, timers, lastSocket, lastPeer };
+}
+
+async function joinedLink() {
+    const env = makeLink();
+    env.link.start("483920", { kind: "video" }, { id: "stream" });
+    env.lastSocket().open();
+    env.lastSocket().receive({ type: "joined" });
+    await flush();
+    return env;
+}
+
+test("joins, offers the camera send-only and trickles candidates without the end marker", async () => {
+    const { link, lastSocket, lastPeer } = await joinedLink();
+    const socket = lastSocket();
+    assert.deepEqual(socket.sent[0], { type: "join", code: "483920" });
+    assert.deepEqual(socket.sent[1], { type: "offer", sdp: "v=0 offer", sdpType: "offer" });
+    assert.equal(lastPeer().transceiver.init.direction, "sendonly");
+    assert.equal(link.state, LinkState.negotiating);
+
+    lastPeer().emitCandidate({ candidate: "candidate:1 1 UDP 1 127.0.0.1 5000 typ host", sdpMid: "0", sdpMLineIndex: 0 });
+    lastPeer().emitCandidate(null);
+    lastPeer().emitCandidate({ candidate: "", sdpMid: "0", sdpMLineIndex: 0 });
+    assert.deepEqual(socket.sent.slice(2), [
+        { type: "ice", candidate: { candidate: "candidate:1 1 UDP 1 127.0.0.1 5000 typ host", sdpMid: "0", sdpMLineIndex: 0 } },
+    ]);
+});
+
+test("applies the answer once, queues early host candidates and survives a bad one", async () => {
+    const { lastSocket, lastPeer } = await joinedLink();
+    const socket = lastSocket();
+    const peer = lastPeer();
+    socket.receive({ type: "ice", candidate: { candidate: "early", sdpMid: "0", sdpMLineIndex: 0 } });
+    socket.receive({ type: "ice", candidate: { candidate: "bad", sdpMid: "0", sdpMLineIndex: 0 } });
+    assert.equal(peer.added.length, 0);
+    socket.receive({ type: "answer", sdp: "v=0 answer", sdpType: "answer" });
+    socket.receive({ type: "answer", sdp: "v=0 second", sdpType: "answer" });
+    await flush();
+    assert.deepEqual(peer.remoteDescription, { type: "answer", sdp: "v=0 answer" });
+    socket.receive({ type: "ice", candidate: { candidate: "late", sdpMid: "0", sdpMLineIndex: 0 } });
+    await flush();
+    assert.deepEqual(peer.added.map((candidate) => candidate.candidate), ["early", "late"]);
+    assert.equal(peer.parameters.degradationPreference, "maintain-framerate");
+});
+
+test("goes live on a connected peer", async () => {
+    const { link, lastPeer } = await joinedLink();
+    lastPeer().setState("connected");
+    assert.equal(link.state, LinkState.live);
+});
+
+for (const [reason, expected] of [
+    ["unknown_code", EndReason.unknownCode],
+    ["session_full", EndReason.sessionFull],
+    ["rate_limited", EndReason.rateLimited],
+    ["invalid_json", EndReason.serverError],
+]) {
+    test(`a join refused with ${reason} ends without retrying`, () => {
+        const { link, lastSocket, timers, states } = makeLink();
+        link.start("111111", {}, null);
+        lastSocket().open();
+        lastSocket().receive({ type: "error", reason });
+        assert.equal(link.state, LinkState.ended);
+        assert.equal(states[states.length - 1].reason, expected);
+        assert.equal(timers.pending.size, 0);
+        assert.ok(lastSocket().closed);
+    });
+}
+
+test("the host leaving (bye) ends the link and closes the relay connection", async () => {
+    const { link, lastSocket, lastPeer, states, timers } = await joinedLink();
+    lastSocket().receive({ type: "bye" });
+    assert.equal(link.state, LinkState.ended);
+    assert.equal(states[states.length - 1].reason, EndReason.hostLeft);
+    assert.ok(lastPeer().closed);
+    assert.ok(lastSocket().closed);
+    assert.equal(timers.pending.size, 0);
+});
+
+test("a dropped relay connection reconnects with growing delays and offers anew", async () => {
+    const { link, sockets, peers, timers, lastSocket, lastPeer } = await joinedLink();
+    lastPeer().setState("connected");
+    lastSocket().drop();
+    assert.ok(peers[0].closed);
+    assert.equal(link.state, LinkState.retrying);
+    assert.deepEqual(timers.delays(), [1000]);
+
+    // The relay is still down: the next attempts wait longer, up to the ceiling.
+    const waits = [];
+    for (let i = 0; i < 6; ++i) {
+        timers.runAll();
+        lastSocket().drop();
+        waits.push(...timers.delays());
+    }
+    assert.deepEqual(waits, [2000, 4000, 8000, MAX_RETRY_MS, MAX_RETRY_MS, MAX_RETRY_MS]);
+
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "joined" });
+    await flush();
+    assert.deepEqual(lastSocket().types(), ["join", "offer"]);
+    assert.equal(sockets.length, 8);
+    lastPeer().setState("connected");
+    assert.equal(link.state, LinkState.live);
+
+    // A later drop starts from the first delay again.
+    lastSocket().drop();
+    assert.deepEqual(timers.delays(), [1000]);
+});
+
+test("after a reconnect an unknown code means the PC has a new code", async () => {
+    const { link, lastSocket, timers, states } = await joinedLink();
+    lastSocket().drop();
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "error", reason: "unknown_code" });
+    assert.equal(link.state, LinkState.ended);
+    assert.equal(states[states.length - 1].reason, EndReason.codeExpired);
+});
+
+test("a failed peer connection starts over through the relay", async () => {
+    const { link, sockets, lastPeer, timers } = await joinedLink();
+    lastPeer().setState("failed");
+    assert.ok(sockets[0].closed);
+    assert.equal(link.state, LinkState.retrying);
+    assert.equal(timers.pending.size, 1);
+});
+
+test("stopping says bye, closes everything and does not come back", async () => {
+    const { link, lastSocket, lastPeer, timers } = await joinedLink();
+    const socket = lastSocket();
+    link.stop();
+    assert.equal(socket.sent[socket.sent.length - 1].type, "bye");
+    assert.ok(socket.closed && lastPeer().closed);
+    socket.drop(); // a late close event from the old socket changes nothing
+    assert.equal(link.state, LinkState.ended);
+    assert.equal(timers.pending.size, 0);
+});
+
+test("a camera switch replaces the track on the running sender", async () => {
+    const { link, lastPeer } = await joinedLink();
+    const front = { kind: "video", label: "front" };
+    await link.replaceTrack(front, null);
+    assert.equal(lastPeer().sender.replaced, front);
+});
+
+test("frames that are not messages are ignored", async () => {
+    const { link, lastSocket } = await joinedLink();
+    for (const text of ["not json", "[]", "42", "null", '{"kind":"x"}', '{"type":7}'])
+        lastSocket().receive(text);
+    assert.equal(link.state, LinkState.negotiating);
+    assert.equal(parseMessage('{"type":"joined"}').type, "joined");
+    assert.equal(parseMessage("[]"), null);
+});
+
+test("code, relay address, delays and language helpers", () => {
+    assert.equal(codeFromSearch("?code=012345"), "012345");
+    assert.equal(codeFromSearch("?code=%20012345%20"), "012345");
+    for (const search of ["", "?code=12345", "?code=1234567", "?code=12a456", "?other=123456"])
+        assert.equal(codeFromSearch(search), "");
+    assert.equal(relayUrlFor({ protocol: "https:", host: "192.168.1.5:8443" }), "wss://192.168.1.5:8443/ws");
+    assert.equal(relayUrlFor({ protocol: "http:", host: "127.0.0.1:8080" }), "ws://127.0.0.1:8080/ws");
+    assert.equal(retryDelay(0, () => 0), 1000);
+    assert.equal(retryDelay(0, () => 1), 1200);
+    assert.equal(retryDelay(50, () => 0), MAX_RETRY_MS);
+    assert.equal(pickLanguage(["tr-TR", "en"]), "tr");
+    assert.equal(pickLanguage(["en-US", "tr"]), "en");
+    assert.equal(pickLanguage([]), "tr");
+    assert.equal(textsFor("en")("retrying", { seconds: 4 }), "Connection lost. Retrying in 4 s...");
+    assert.equal(textsFor("tr")("live"), "Canli");
+});
