@@ -24,12 +24,13 @@ namespace {
 
 // The sidebar over a controller that is never started: no server, no encoder.
 struct Fixture {
-    HostShellState state {Language::tr, HostShellState::Options {}};
+    HostShellState state;
     QWidget window;
     Sidebar* sidebar;
 
-    Fixture()
-        : sidebar(new Sidebar(state, &window))
+    explicit Fixture(HostShellState::Options options = {})
+        : state(Language::tr, std::move(options))
+        , sidebar(new Sidebar(state, &window))
     {
         window.setAutoFillBackground(true);
         QPalette pal;
@@ -222,18 +223,10 @@ private slots:
         QVERIFY(relay.listen());
         HostShellState::Options options;
         options.signalingUrl = relay.url();
-        HostShellState state(Language::tr, options);
-        QWidget window;
-        window.setAutoFillBackground(true);
-        QPalette pal;
-        pal.setColor(QPalette::Window, palette::color(palette::night));
-        window.setPalette(pal);
-        window.resize(368, 1000);
-        auto* sidebar = new Sidebar(state, &window);
-        sidebar->setGeometry(14, 14, 340, 972);
-        PairingCard* card = sidebar->pairingCard();
+        Fixture f(options);
+        HostShellState& state = f.state;
+        PairingCard* card = f.sidebar->pairingCard();
         card->setPhonePage(QUrl(QStringLiteral("https://192.168.1.20:8443/phone")));
-        window.show();
         QVERIFY(!card->qrCode()->isVisible());  // no code yet
 
         state.start();
@@ -241,7 +234,7 @@ private slots:
         relay.sendJson({{"type", "hosted"}, {"code", "482913"}});
         QTRY_VERIFY(card->qrCode()->isVisible());
         QCoreApplication::processEvents();
-        const QImage shot = window.grab().toImage();
+        const QImage shot = f.window.grab().toImage();
         shot.save(QStringLiteral("/tmp/vorka_sidebar_qr.png"));
         QCOMPARE(decodeQrCodes(shot), QStringList {"https://192.168.1.20:8443/phone?code=482913"});
 
@@ -256,7 +249,7 @@ private slots:
         relay.sendJson({{"type", "hosted"}, {"code", "771204"}});
         QTRY_COMPARE(card->code(), QStringLiteral("771204"));
         QCoreApplication::processEvents();
-        QCOMPARE(decodeQrCodes(window.grab().toImage()), QStringList {"https://192.168.1.20:8443/phone?code=771204"});
+        QCOMPARE(decodeQrCodes(f.window.grab().toImage()), QStringList {"https://192.168.1.20:8443/phone?code=771204"});
     }
 
     void pillsReportTheLanguageByKeyboard()
