@@ -1,10 +1,15 @@
 #include "core/settings.h"
 
+#include "core/phone_page_url.h"
+
+#include <QLoggingCategory>
 #include <QProcessEnvironment>
 
 namespace vorka {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "vorka.settings", QtWarningMsg)
 
 void overrideFrom(const QProcessEnvironment& env, const char* name, QString& value)
 {
@@ -58,6 +63,12 @@ Settings Settings::fromEnvironment()
     overrideFrom(env, "VORKA_DOWNLOAD_URL", s.downloadUrl);
     overrideFrom(env, "VORKA_ENCODER", s.encoderPath);
     overrideFrom(env, "VORKA_TLS_CA_FILE", s.tlsCaFile);
+    QString phonePage;
+    overrideFrom(env, "VORKA_PHONE_URL", phonePage);
+    s.phonePageUrl = vorka::phonePageUrl(phonePage);
+    // The value itself stays out of the log: an address may carry a user name and password.
+    if (s.phonePageUrl.isEmpty() && !phonePage.trimmed().isEmpty())
+        qCWarning(lcSettings) << "VORKA_PHONE_URL is ignored: it is not an http:// or https:// address with a host";
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 namespace vorka {
 
@@ -18,6 +19,7 @@ struct Settings {
     QString downloadUrl;       // VORKA_DOWNLOAD_URL
     QString encoderPath;       // VORKA_ENCODER: the encoder executable
     QString tlsCaFile;         // VORKA_TLS_CA_FILE: extra CA file trusted for rtmps:// (optional)
+    QUrl phonePageUrl;         // VORKA_PHONE_URL: the phone page, offered as a QR code (optional)
 
     QString signalingUrl() const;  // ws://host:port/ws
     QString feedbackUrl() const;   // http://host:port/feedback

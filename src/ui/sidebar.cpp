@@ -1,5 +1,6 @@
 #include "ui/sidebar.h"
 
+#include "core/settings.h"
 #include "host/host_shell_state.h"
 #include "ui/broadcast_cards.h"
 #include "ui/feedback_card.h"
@@ -71,6 +72,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     column_->addStretch(1);
     column_->addWidget(recordButton_);
     scroll_->setWidget(content);
+    pairingCard_->setPhonePage(settings().phonePageUrl);
 
     connect(trPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::tr); });
     connect(enPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::en); });

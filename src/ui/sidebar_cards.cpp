@@ -1,5 +1,6 @@
 #include "ui/sidebar_cards.h"
 
+#include "core/phone_page_url.h"
 #include "host/host_shell_state.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
@@ -10,6 +11,7 @@
 #include "ui/widgets/glow_layer.h"
 #include "ui/widgets/gradient_text.h"
 #include "ui/widgets/pulse.h"
+#include "ui/widgets/qr_code_view.h"
 #include "ui/widgets/text_style.h"
 
 #include <QClipboard>
@@ -198,6 +200,10 @@ PairingCard::PairingCard(QWidget* parent)
     , code_(new GradientText)
     , hint_(new QLabel)
     , copy_(new QToolButton)
+    , qrBlock_(new QWidget)
+    , qr_(new QrCodeView)
+    , qrCaption_(new QLabel)
+    , qrNote_(new QLabel)
     , glow_(new GlowLayer(this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
@@ -232,6 +238,32 @@ PairingCard::PairingCard(QWidget* parent)
     row->addWidget(copy_);
     column->addLayout(row);
 
+    // The QR block keeps its gap inside itself, so the card without it is as it always was.
+    auto* qrColumn = new QVBoxLayout(qrBlock_);
+    qrColumn->setContentsMargins(0, 16, 0, 2);
+    qrColumn->setSpacing(0);
+    qrColumn->addWidget(qr_, 0, Qt::AlignHCenter);
+    qrColumn->addSpacing(10);
+    auto* captionRow = new QHBoxLayout;
+    captionRow->setSpacing(6);
+    captionRow->addStretch(1);
+    captionRow->addWidget(materialIconLabel(QStringLiteral("smartphone"), 16, palette::cyan));
+    qrCaption_->setTextFormat(Qt::PlainText);
+    qrCaption_->setFont(pixelFont(13, QFont::DemiBold));
+    setTextColor(qrCaption_, 0xFFFFFFFF);
+    captionRow->addWidget(qrCaption_);
+    captionRow->addStretch(1);
+    qrColumn->addLayout(captionRow);
+    qrColumn->addSpacing(2);
+    qrNote_->setWordWrap(true);
+    qrNote_->setTextFormat(Qt::PlainText);
+    qrNote_->setAlignment(Qt::AlignHCenter);
+    qrNote_->setFont(pixelFont(12));
+    setTextColor(qrNote_, palette::white60);
+    qrColumn->addWidget(qrNote_);
+    qrBlock_->setVisible(false);
+    column->addWidget(qrBlock_);
+
     copy_->setEnabled(false);
     connect(copy_, &QToolButton::clicked, this, &PairingCard::copyCode);
     applyLanguage();
@@ -239,8 +271,32 @@ PairingCard::PairingCard(QWidget* parent)
 
 void PairingCard::setCode(const QString& code)
 {
+    if (code == code_->text())
+        return;
     code_->setText(code);
-    copy_->setEnabled(!code.isEmpty() && code != HostShellState::noCode());
+    copy_->setEnabled(hasCode());
+    refreshQr();
+}
+
+bool PairingCard::hasCode() const
+{
+    return !code_->text().isEmpty() && code_->text() != HostShellState::noCode();
+}
+
+void PairingCard::setPhonePage(const QUrl& page)
+{
+    if (page == phonePage_)
+        return;
+    phonePage_ = page;
+    refreshQr();
+}
+
+void PairingCard::refreshQr()
+{
+    const bool offered = !phonePage_.isEmpty() && hasCode();
+    if (offered)
+        qr_->setText(phonePairingUrl(phonePage_, code_->text()));
+    qrBlock_->setVisible(offered);
 }
 
 QString PairingCard::code() const
@@ -264,6 +320,10 @@ void PairingCard::applyLanguage()
     const QString copy = t(language_, QStringLiteral("Kopyala"), QStringLiteral("Copy"));
     copy_->setToolTip(copy);
     copy_->setAccessibleName(copy);
+    qrCaption_->setText(t(language_, QStringLiteral("Telefonla okut"), QStringLiteral("Scan with your phone")));
+    qrNote_->setText(
+        t(language_, QStringLiteral("Kod kendiliginden girilir."), QStringLiteral("The code fills in by itself.")));
+    qr_->setAccessibleName(qrCaption_->text());
 }
 
 QAbstractButton* PairingCard::copyButton() const

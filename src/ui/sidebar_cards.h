@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QUrl>
 #include <QWidget>
 
 class QAbstractButton;
@@ -17,6 +18,7 @@ namespace vorka {
 class GlowLayer;
 class GradientText;
 class Pulse;
+class QrCodeView;
 class SectionLabel;
 
 // A small rounded language label ("TR", "EN") that reports a press, also when selected.
@@ -83,18 +85,24 @@ private:
     QPixmap rendered_;
 };
 
-// The pairing code on its own blue-to-purple card, with a hint and a copy button.
+// The pairing code on its own blue-to-purple card, with a hint and a copy button. When
+// the phone page's address is known, a QR code of that address with the code sits under
+// them, so a phone joins by pointing its camera at the screen.
 class PairingCard : public QWidget {
     Q_OBJECT
 public:
     explicit PairingCard(QWidget* parent = nullptr);
 
     // Shows the code as given: the controller's placeholder before a code is known, and
-    // an empty code as empty. The copy button is offered only for a real code.
+    // an empty code as empty. The copy button and the QR code are offered only for a real code.
     void setCode(const QString& code);
     QString code() const;
+    // The phone page's address (a checked setting); empty shows no QR code.
+    void setPhonePage(const QUrl& page);
     void setLanguage(Language language);
     QAbstractButton* copyButton() const;
+    // The QR code of the address a phone opens; hidden while there is nothing to offer.
+    QrCodeView* qrCode() const { return qr_; }
 
     // Fades the glow around the card with it (entrance animations).
     Q_INVOKABLE void setShadowOpacity(qreal opacity);
@@ -104,15 +112,22 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool hasCode() const;
     void applyLanguage();
     void copyCode();
+    void refreshQr();
     void refreshGlow();
 
     Language language_ = Language::tr;
+    QUrl phonePage_;
     SectionLabel* title_;
     GradientText* code_;
     QLabel* hint_;
     QToolButton* copy_;
+    QWidget* qrBlock_;
+    QrCodeView* qr_;
+    QLabel* qrCaption_;
+    QLabel* qrNote_;
     GlowLayer* glow_;
     QPixmap face_;
 };

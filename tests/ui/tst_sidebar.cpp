@@ -1,9 +1,13 @@
+#include "core/settings.h"
 #include "host/host_shell_state.h"
+#include "support/qr_decode.h"
+#include "support/relay_stub.h"
 #include "ui/broadcast_cards.h"
 #include "ui/sidebar.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/qr_code_view.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -13,17 +17,20 @@
 #include <QTest>
 
 using namespace vorka;
+using vorka::test::decodeQrCodes;
+using vorka::test::RelayStub;
 
 namespace {
 
 // The sidebar over a controller that is never started: no server, no encoder.
 struct Fixture {
-    HostShellState state {Language::tr, HostShellState::Options {}};
+    HostShellState state;
     QWidget window;
     Sidebar* sidebar;
 
-    Fixture()
-        : sidebar(new Sidebar(state, &window))
+    explicit Fixture(HostShellState::Options options = {})
+        : state(Language::tr, std::move(options))
+        , sidebar(new Sidebar(state, &window))
     {
         window.setAutoFillBackground(true);
         QPalette pal;
@@ -36,6 +43,21 @@ struct Fixture {
         QCoreApplication::processEvents();
     }
     QRect boxOf(const QWidget* w) const { return QRect(w->mapTo(sidebar, QPoint(0, 0)), w->size()); }
+};
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 // Counts the style changes (a re-polish or a new style sheet) of a widget and all below it.
@@ -184,6 +206,50 @@ private slots:
         QCOMPARE(f.sidebar->pairingCard()->copyButton()->toolTip(), QStringLiteral("Copy"));
         QCOMPARE(f.sidebar->connectionCard()->findChild<SectionLabel*>()->shownText(), QStringLiteral("LINK"));
         QCOMPARE(f.sidebar->connectionCard()->statusText(), QStringLiteral("Starting..."));
+    }
+
+    void noQrCodeWithoutThePhonePageSetting()
+    {
+        // The tests run without VORKA_PHONE_URL: the pairing card is the one it always was.
+        QVERIFY(settings().phonePageUrl.isEmpty());
+        Fixture f;
+        f.sidebar->pairingCard()->setCode(QStringLiteral("123456"));
+        QVERIFY(!f.sidebar->pairingCard()->qrCode()->isVisibleTo(&f.window));
+    }
+
+    void pairingQrCodeFollowsTheSessionCode()
+    {
+        RelayStub relay;
+        QVERIFY(relay.listen());
+        HostShellState::Options options;
+        options.signalingUrl = relay.url();
+        Fixture f(options);
+        HostShellState& state = f.state;
+        PairingCard* card = f.sidebar->pairingCard();
+        card->setPhonePage(QUrl(QStringLiteral("https://192.168.1.20:8443/phone")));
+        QVERIFY(!card->qrCode()->isVisible());  // no code yet
+
+        state.start();
+        QTRY_COMPARE(relay.received.size(), 1);
+        relay.sendJson({{"type", "hosted"}, {"code", "482913"}});
+        QTRY_VERIFY(card->qrCode()->isVisible());
+        QCoreApplication::processEvents();
+        const QImage shot = f.window.grab().toImage();
+        shot.save(QStringLiteral("/tmp/vorka_sidebar_qr.png"));
+        QCOMPARE(decodeQrCodes(shot), QStringList {"https://192.168.1.20:8443/phone?code=482913"});
+
+        // A status tick leaves the QR code alone: it is not even repainted.
+        PaintCounter paints(card->qrCode());
+        state.showStatus(QStringLiteral("Kayit basladi: 00:01"));
+        emit state.broadcast().changed();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.paints, 0);
+
+        // A new code from the relay gives a new QR code.
+        relay.sendJson({{"type", "hosted"}, {"code", "771204"}});
+        QTRY_COMPARE(card->code(), QStringLiteral("771204"));
+        QCoreApplication::processEvents();
+        QCOMPARE(decodeQrCodes(f.window.grab().toImage()), QStringList {"https://192.168.1.20:8443/phone?code=771204"});
     }
 
     void pillsReportTheLanguageByKeyboard()

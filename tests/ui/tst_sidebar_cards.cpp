@@ -1,9 +1,11 @@
+#include "support/qr_decode.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme.h"
 #include "ui/widgets/anim_in.h"
 #include "ui/widgets/glow_layer.h"
 #include "ui/widgets/gradient_text.h"
 #include "ui/widgets/pulse.h"
+#include "ui/widgets/qr_code_view.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 
 using namespace vorka;
+using vorka::test::decodeQrCodes;
 
 namespace {
 
@@ -178,6 +181,119 @@ private slots:
         QCOMPARE(card.code(), QStringLiteral("------"));
         QVERIFY(!card.copyButton()->isEnabled());
         QCOMPARE(card.copyButton()->property("iconButton").toBool(), true);
+    }
+
+    void pairingCardOffersAQrCodeForAPageAndACode_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("address");  // empty: no QR code
+        const QString page = QStringLiteral("https://192.168.1.20:8443/phone");
+        QTest::newRow("page and code") << page << "482913"
+                                       << "https://192.168.1.20:8443/phone?code=482913";
+        QTest::newRow("no code yet") << page << "------" << QString();
+        QTest::newRow("empty code") << page << "" << QString();
+        QTest::newRow("no page") << QString() << "482913" << QString();
+    }
+    void pairingCardOffersAQrCodeForAPageAndACode()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, code);
+        QFETCH(QString, address);
+        PairingCard card;
+        card.setPhonePage(QUrl(page));
+        card.setCode(QStringLiteral("111111"));
+        card.setCode(code);
+        card.resize(300, card.sizeHint().height());
+        card.show();
+        QCOMPARE(card.qrCode()->isVisible(), !address.isEmpty());
+        const QImage shot = card.grab().toImage();
+        QCOMPARE(decodeQrCodes(shot), address.isEmpty() ? QStringList() : QStringList {address});
+    }
+
+    void pairingCardQrCodeFollowsTheCodeAndThePage()
+    {
+        PairingCard card;
+        card.setCode(QStringLiteral("482913"));
+        card.setPhonePage(QUrl(QStringLiteral("https://10.0.0.5:8443/phone")));
+        card.resize(300, card.sizeHint().height());
+        card.show();
+        QCOMPARE(decodeQrCodes(card.grab().toImage()), QStringList {"https://10.0.0.5:8443/phone?code=482913"});
+        card.setCode(QStringLiteral("771204"));
+        QCOMPARE(decodeQrCodes(card.grab().toImage()), QStringList {"https://10.0.0.5:8443/phone?code=771204"});
+        card.setCode(QStringLiteral("------"));  // the server is gone: nothing to offer
+        QVERIFY(!card.qrCode()->isVisible());
+        card.setCode(QStringLiteral("300511"));
+        QVERIFY(card.qrCode()->isVisible());
+        QCOMPARE(decodeQrCodes(card.grab().toImage()), QStringList {"https://10.0.0.5:8443/phone?code=300511"});
+        card.setPhonePage(QUrl());
+        QVERIFY(!card.qrCode()->isVisible());
+    }
+
+    void pairingCardWithAQrCodeFitsTheSidebar_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("usual, tr") << 330 << false;
+        QTest::newRow("narrowest, en") << 280 << true;
+    }
+    void pairingCardWithAQrCodeFitsTheSidebar()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, english);
+        SidebarPage page(width);
+        auto* pairing = new PairingCard;
+        pairing->setLanguage(english ? Language::en : Language::tr);
+        pairing->setPhonePage(QUrl(QStringLiteral("https://192.168.1.20:8443/phone")));
+        pairing->setCode(QStringLiteral("482913"));
+        page.add(new AnimIn(pairing, 100));
+        page.add(new AnimIn(new ConnectionCard, 180));
+        const QImage shot = page.shoot(QStringLiteral("/tmp/vorka_pairing_qr_%1.png").arg(width));
+        QCOMPARE(decodeQrCodes(shot), QStringList {"https://192.168.1.20:8443/phone?code=482913"});
+        // Everything in the card lies inside it, the QR code whole at its asked size.
+        const QRect cardBox = pairing->rect();
+        for (QWidget* w : pairing->findChildren<QWidget*>()) {
+            if (w->isVisible() && !qobject_cast<GlowLayer*>(w))
+                QVERIFY2(cardBox.contains(geometryIn(w, pairing)), w->metaObject()->className());
+        }
+        QCOMPARE(pairing->qrCode()->size(), pairing->qrCode()->sizeHint());
+    }
+
+    void pairingCardWithoutAPageIsAsBefore()
+    {
+        // A card that had a QR code and lost its page again looks exactly like one that
+        // never had one: same height, same pixels.
+        PairingCard plain;
+        PairingCard cleared;
+        plain.setCode(QStringLiteral("482913"));
+        cleared.setCode(QStringLiteral("482913"));
+        cleared.setPhonePage(QUrl(QStringLiteral("https://10.0.0.5:8443/phone")));
+        QVERIFY(cleared.sizeHint().height() > plain.sizeHint().height() + 100);
+        cleared.setPhonePage(QUrl());
+        QCOMPARE(cleared.sizeHint(), plain.sizeHint());
+        for (PairingCard* card : {&plain, &cleared}) {
+            card->resize(300, card->sizeHint().height());
+            card->show();
+        }
+        QCOMPARE(cleared.grab().toImage(), plain.grab().toImage());
+    }
+
+    void pairingCardCaptionsTheQrCodeInBothLanguages()
+    {
+        PairingCard card;
+        card.setPhonePage(QUrl(QStringLiteral("https://10.0.0.5:8443/phone")));
+        card.setCode(QStringLiteral("482913"));
+        auto captions = [&] {
+            QStringList all;
+            for (auto* label : card.findChildren<QLabel*>())
+                all << label->text();
+            return all;
+        };
+        QVERIFY2(captions().contains("Telefonla okut"), qPrintable(captions().join('|')));
+        QCOMPARE(card.qrCode()->accessibleName(), QStringLiteral("Telefonla okut"));
+        card.setLanguage(Language::en);
+        QVERIFY2(captions().contains("Scan with your phone"), qPrintable(captions().join('|')));
+        QCOMPARE(card.qrCode()->accessibleName(), QStringLiteral("Scan with your phone"));
     }
 
     void langPillReportsEveryPress()

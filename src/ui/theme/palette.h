@@ -21,6 +21,9 @@ inline constexpr QRgb red = 0xFFFF5364;
 inline constexpr QRgb amber = 0xFFFFC34D;
 inline constexpr QRgb green = 0xFF33E39C;
 inline constexpr QRgb hairline = 0x22FFFFFF;
+// A QR code's tile and its dark modules: full contrast, so a phone reads it in the dark theme.
+inline constexpr QRgb qrPaper = 0xFFFFFFFF;
+inline constexpr QRgb qrInk = night;
 
 // The dark face of a chip (an unselected tile, an action chip) and its hover and press.
 inline constexpr QRgb chipFace = 0xFF1E1F33;
