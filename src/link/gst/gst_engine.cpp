@@ -1,6 +1,7 @@
 #include "link/gst/gst_engine.h"
 
 #include "core/settings.h"
+#include "link/gst/answer_plan.h"
 #include "link/gst/gst_peer_connection.h"
 #include "link/gst/ice_servers.h"
 #include "link/webrtc_host.h"
@@ -66,6 +67,101 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// A phone's offer as small as webrtcbin takes it: audio and video, every codec the host decodes.
+const char kWarmUpOffer[] = "v=0\r\n"
+                            "o=- 1 1 IN IP4 127.0.0.1\r\n"
+                            "s=-\r\n"
+                            "t=0 0\r\n"
+                            "a=group:BUNDLE 0 1\r\n"
+                            "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"
+                            "c=IN IP4 0.0.0.0\r\n"
+                            "a=ice-ufrag:warm\r\n"
+                            "a=ice-pwd:warmupwarmupwarmupwarmup\r\n"
+                            "a=fingerprint:sha-256 "
+                            "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                            "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF\r\n"
+                            "a=setup:actpass\r\n"
+                            "a=mid:0\r\n"
+                            "a=sendonly\r\n"
+                            "a=rtcp-mux\r\n"
+                            "a=rtpmap:111 opus/48000/2\r\n"
+                            "m=video 9 UDP/TLS/RTP/SAVPF 96 97 102\r\n"
+                            "c=IN IP4 0.0.0.0\r\n"
+                            "a=ice-ufrag:warm\r\n"
+                            "a=ice-pwd:warmupwarmupwarmupwarmup\r\n"
+                            "a=fingerprint:sha-256 "
+                            "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                            "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF\r\n"
+                            "a=setup:actpass\r\n"
+                            "a=mid:1\r\n"
+                            "a=sendonly\r\n"
+                            "a=rtcp-mux\r\n"
+                            "a=rtpmap:96 VP8/90000\r\n"
+                            "a=rtpmap:97 rtx/90000\r\n"
+                            "a=fmtp:97 apt=96\r\n"
+                            "a=rtpmap:102 H264/90000\r\n"
+                            "a=fmtp:102 level-asymmetry-allowed=1;packetization-mode=1;profile-level-id=42e01f\r\n";
+
+// Emits a webrtcbin action that replies through a promise and waits for the reply.
+// Pool thread only.
+StructurePtr callAndWait(GstElement* webrtc, const char* action, gpointer argument)
+{
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc, action, argument, promise);
+    StructurePtr reply;
+    if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED && gst_promise_get_reply(promise))
+        reply = StructurePtr::adopt(gst_structure_copy(gst_promise_get_reply(promise)));
+    gst_promise_unref(promise);
+    return reply;
+}
+
+// Answers one offer on a throwaway webrtcbin, then makes each element of the receive path
+// once. The first call in a process pays for loading the plugins behind webrtcbin (ICE,
+// DTLS, SRTP, the RTP session), registering their types, making the process-wide DTLS
+// certificate, and the first ICE agent: about half a second on a small machine. Done here,
+// at start-up on a pool thread, the phone's first offer is answered as fast as later ones.
+void warmUp()
+{
+    ElementPtr pipeline = ElementPtr::adopt(gst_pipeline_new(nullptr));
+    GstElement* webrtc = gst_element_factory_make("webrtcbin", nullptr);
+    if (!pipeline || !webrtc)
+        return;
+    gst_object_ref_sink(pipeline.get());
+    gst_bin_add(GST_BIN(pipeline.get()), webrtc);
+    gst_util_set_object_arg(G_OBJECT(webrtc), "bundle-policy", "max-bundle");
+    // A STUN server on loopback's discard port: the first server a call names costs the
+    // resolver's start and the STUN client's set-up, so these are warmed too.
+    g_object_set(webrtc, "stun-server", "stun://127.0.0.1:9", nullptr);
+    try {
+        const AnswerPlan plan = planAnswer(QByteArray(kWarmUpOffer), decodableVideoCodecs());
+        for (const PlannedTransceiver& planned : plan.transceivers) {
+            CapsPtr caps = CapsPtr::adopt(gst_caps_from_string(planned.caps.toUtf8().constData()));
+            GstWebRTCRTPTransceiver* raw = nullptr;
+            g_signal_emit_by_name(
+                webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(), &raw);
+            const TransceiverPtr transceiver = TransceiverPtr::adopt(raw);
+        }
+    } catch (const std::exception&) {
+        // No decoder here: the warm-up still loads webrtcbin's own plugins.
+    }
+    if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+        const DescriptionPtr offer = DescriptionPtr::adopt(
+            gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_OFFER, parseSdp(kWarmUpOffer).release()));
+        callAndWait(webrtc, "set-remote-description", offer.get());
+        const StructurePtr reply = callAndWait(webrtc, "create-answer", nullptr);
+        GstWebRTCSessionDescription* raw = nullptr;
+        if (reply)
+            gst_structure_get(reply.get(), "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &raw, nullptr);
+        if (const DescriptionPtr answer = DescriptionPtr::adopt(raw))
+            callAndWait(webrtc, "set-local-description", answer.get());
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    for (const char* factory : {"dtlsdec", "rtpvp8depay", "vp8dec", "rtpvp9depay", "vp9dec", "rtph264depay",
+             "h264parse", "avdec_h264", "videoconvert", "appsink", "fakesink"})
+        if (GstElement* element = gst_element_factory_make(factory, nullptr))
+            gst_object_unref(gst_object_ref_sink(element));
+}
+
 }  // namespace
 
 void initialise()
@@ -74,12 +170,7 @@ void initialise()
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
         qRegisterMetaType<PeerConnectionState>();
-        // The process-wide DTLS certificate is made when the first DTLS element is; that
-        // takes a few hundred milliseconds, which belong at start-up, not in the first call.
-        QThreadPool::globalInstance()->start([] {
-            if (GstElement* dtls = gst_element_factory_make("dtlsdec", nullptr))
-                gst_object_unref(dtls);
-        });
+        QThreadPool::globalInstance()->start(warmUp);
     });
 }
 
