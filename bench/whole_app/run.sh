@@ -40,9 +40,8 @@ cleanup() {
   [ -n "${VORKA_KEEP_LOGS:-}" ] && echo "logs kept in $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
-
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-now_ms() { awk '{ printf "%.1f", $1 * 1000 }' /proc/uptime; }
+# shellcheck source=../session_helpers.sh
+source "$root/bench/session_helpers.sh"
 
 # Waits until the file has a line matching the pattern; fails after $2 seconds.
 wait_for_line() {
@@ -80,12 +79,7 @@ field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "-") printf "%.2fx", a / b; else printf "-" }'; }
 
 # One display for the whole run.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1200x24 -nolisten tcp 2>/dev/null)
-pids+=($!)
-read -r display <&3
-export DISPLAY=":$display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
+start_display 1920x1200
 
 results="$work/results"
 : >"$results"

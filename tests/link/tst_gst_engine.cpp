@@ -111,6 +111,7 @@ private slots:
     void unusableOffers();
     void iceServersMapOntoWebRtcBin_data();
     void iceServersMapOntoWebRtcBin();
+    void serverNamesLookedUpBeforeAreUsedAtOnce();
     void answersABrowserOffer();
     void answersCapturedEngineOffers_data();
     void answersCapturedEngineOffers();
@@ -211,6 +212,27 @@ void TestGstEngine::iceServersMapOntoWebRtcBin()
     QCOMPARE(mapped.dropped.size(), dropped);
     for (const QString& note : mapped.dropped)
         QVERIFY2(credential.isEmpty() || !note.contains(credential), "a credential leaked into a note");
+}
+
+void TestGstEngine::serverNamesLookedUpBeforeAreUsedAtOnce()
+{
+    Settings settings = Settings::defaults();
+    settings.serverHost = QStringLiteral("localhost");
+    settings.publicStunHost = QStringLiteral("localhost");
+    const auto config = rtc::RtcConfiguration::fromSettings(settings);
+    gst::Engine engine;
+    // The first connection waits for the resolver...
+    auto first = engine.createPeerConnection(config, rtc::RtcConstraints::standard());
+    QVERIFY(!first.isReady());
+    QVERIFY(QTest::qWaitFor([&] { return first.isReady(); }, 5000));
+    // ...the next one, made when a phone's offer arrives, takes the addresses found then.
+    auto next = engine.createPeerConnection(config, rtc::RtcConstraints::standard());
+    QVERIFY(next.isReady());
+    for (auto* task : {&first, &next}) {
+        const auto pc = QCoro::waitFor(std::move(*task));
+        QVERIFY(pc);
+        QCoro::waitFor(pc->close());
+    }
 }
 
 void TestGstEngine::answersABrowserOffer()
