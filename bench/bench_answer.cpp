@@ -4,7 +4,7 @@
 // sent. Each iteration is a fresh answerer, as for a phone that joins. Started as the app
 // is (GStreamer initialised, its start-up work finished) before the first offer.
 //
-//   bench_answer --benchmark_filter=first/chromium_vp8    the process's first offer only
+//   bench_answer --benchmark_filter=first_chromium_vp8    the process's first offer only
 //   bench_answer --benchmark_filter=next                  later offers
 #include "core/settings.h"
 #include "link/gst/gst_engine.h"
@@ -116,18 +116,18 @@ void answerCapture(benchmark::State& state, const char* name)
 }  // namespace
 
 // The phone's first offer after the app started: one iteration, and only when it runs first.
-BENCHMARK_CAPTURE(answerCapture, first / chromium_vp8_720p30, "chromium-vp8-720p30.json")
+BENCHMARK_CAPTURE(answerCapture, first_chromium_vp8_720p30, "chromium-vp8-720p30.json")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(answerCapture, first / chromium_h264_audio, "chromium-h264-audio.json")
+BENCHMARK_CAPTURE(answerCapture, first_chromium_h264_audio, "chromium-h264-audio.json")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(answerCapture, next / chromium_vp8_720p30, "chromium-vp8-720p30.json")
+BENCHMARK_CAPTURE(answerCapture, next_chromium_vp8_720p30, "chromium-vp8-720p30.json")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(answerCapture, next / chromium_h264_audio, "chromium-h264-audio.json")
+BENCHMARK_CAPTURE(answerCapture, next_chromium_h264_audio, "chromium-h264-audio.json")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
