@@ -11,14 +11,11 @@ seconds="${1:-10}"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
+# shellcheck source=../session_helpers.sh
+source "$root/bench/session_helpers.sh"
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp 2>/dev/null)
-pids+=($!)
-read -r display <&3
-export DISPLAY=":$display"
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+start_display 1920x1080
+port=$(free_port)
 "$bin/vorka-server" --port "$port" --dev-auto-join >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

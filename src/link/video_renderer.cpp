@@ -1,5 +1,7 @@
 #include "link/video_renderer.h"
 
+#include "link/timing_mark.h"
+
 #include <QMetaObject>
 
 #include <utility>
@@ -114,6 +116,10 @@ void VideoRenderer::deliver()
         return;
     current_ = std::move(frame);
     ++frameCount_;
+    if (frameCount_ == 1)
+        markTiming("first-frame");
+    if (frameCount_ % 30 == 0)
+        markTiming("frames", qint64(frameCount_));
     emit frameChanged();
 }
 

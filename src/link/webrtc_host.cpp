@@ -1,5 +1,7 @@
 #include "link/webrtc_host.h"
 
+#include "link/timing_mark.h"
+
 #include <QElapsedTimer>
 #include <QJsonValue>
 #include <QScopeGuard>
@@ -113,6 +115,7 @@ WebRtcHost::~WebRtcHost()
 
 QCoro::Task<> WebRtcHost::handleOffer(QString sdp)
 {
+    markTiming("offer-received");
     // Offers run strictly one after another; a failed offer does not hold up the next.
     auto previous = std::exchange(offerTail_, std::make_shared<detail::OfferTurn>());
     auto mine = offerTail_;
@@ -173,6 +176,7 @@ QCoro::Task<> WebRtcHost::handleOfferSerial(QString sdp)
         {QStringLiteral("sdp"), answer.sdp},
         {QStringLiteral("sdpType"), answer.type},
     });
+    markTiming("answer-sent");
 }
 
 bool WebRtcHost::isDuplicateRecentOffer(const QString& sdp) const

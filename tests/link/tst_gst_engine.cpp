@@ -8,6 +8,8 @@
 #include "support/test_paths.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,6 +62,44 @@ QString mediaSection(const QString& sdp, const QString& kind)
     return sdp.mid(start, end < 0 ? -1 : end - start);
 }
 
+// The encoding name of each payload type of an m-line section ("a=rtpmap:PT NAME/..."), upper case.
+QHash<QString, QString> encodingsByPayload(const QString& section)
+{
+    QHash<QString, QString> encodings;
+    static const QRegularExpression rtpmap(QStringLiteral(R"(a=rtpmap:(\d+) ([^/\r\n]+)/)"));
+    for (auto it = rtpmap.globalMatch(section); it.hasNext();) {
+        const auto match = it.next();
+        encodings.insert(match.captured(1), match.captured(2).toUpper());
+    }
+    return encodings;
+}
+
+// The payload types listed on an m-line, e.g. "m=video 9 UDP/TLS/RTP/SAVPF 96 97".
+QStringList payloadTypes(const QString& section)
+{
+    const QString mline = section.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return mline.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(3);
+}
+
+// What a browser engine sent, as the relay delivered it: the offer, then the trickled candidates.
+struct Capture {
+    QString offer;
+    QList<QJsonObject> candidates;
+};
+
+Capture readCapture(const QString& name)
+{
+    Capture capture;
+    for (const QJsonValue& value : QJsonDocument::fromJson(readData(name)).array()) {
+        const QJsonObject message = value.toObject();
+        if (message.value("type") == QLatin1String("offer"))
+            capture.offer = message.value("sdp").toString();
+        else if (message.value("type") == QLatin1String("ice"))
+            capture.candidates.append(message.value("candidate").toObject());
+    }
+    return capture;
+}
+
 }  // namespace
 
 class TestGstEngine : public QObject {
@@ -71,7 +111,10 @@ private slots:
     void unusableOffers();
     void iceServersMapOntoWebRtcBin_data();
     void iceServersMapOntoWebRtcBin();
+    void serverNamesLookedUpBeforeAreUsedAtOnce();
     void answersABrowserOffer();
+    void answersCapturedEngineOffers_data();
+    void answersCapturedEngineOffers();
     void unusableOfferIsReportedAndNextOneWorks();
     void candidatesThatCannotBeUsedAreHandled();
     void frameStampRoundTrip();
@@ -171,6 +214,27 @@ void TestGstEngine::iceServersMapOntoWebRtcBin()
         QVERIFY2(credential.isEmpty() || !note.contains(credential), "a credential leaked into a note");
 }
 
+void TestGstEngine::serverNamesLookedUpBeforeAreUsedAtOnce()
+{
+    Settings settings = Settings::defaults();
+    settings.serverHost = QStringLiteral("localhost");
+    settings.publicStunHost = QStringLiteral("localhost");
+    const auto config = rtc::RtcConfiguration::fromSettings(settings);
+    gst::Engine engine;
+    // The first connection waits for the resolver...
+    auto first = engine.createPeerConnection(config, rtc::RtcConstraints::standard());
+    QVERIFY(!first.isReady());
+    QVERIFY(QTest::qWaitFor([&] { return first.isReady(); }, 5000));
+    // ...the next one, made when a phone's offer arrives, takes the addresses found then.
+    auto next = engine.createPeerConnection(config, rtc::RtcConstraints::standard());
+    QVERIFY(next.isReady());
+    for (auto* task : {&first, &next}) {
+        const auto pc = QCoro::waitFor(std::move(*task));
+        QVERIFY(pc);
+        QCoro::waitFor(pc->close());
+    }
+}
+
 void TestGstEngine::answersABrowserOffer()
 {
     RecordingSink sink;
@@ -196,6 +260,76 @@ void TestGstEngine::answersABrowserOffer()
     QCOMPARE(finish(host.handleOffer(h264)), QString());
     QCOMPARE(sink.sent.size(), 2);
     QVERIFY(mediaSection(sink.sent[1].value("sdp").toString(), "video").contains("H264/90000"));
+    host.dispose();
+}
+
+void TestGstEngine::answersCapturedEngineOffers_data()
+{
+    QTest::addColumn<QString>("capture");
+    QTest::addColumn<QStringList>("kinds");  // m-lines of the offer, in order
+    QTest::addColumn<QString>("codec");      // the video codec the answer must pick
+    QTest::newRow("VP8 first, video only") << "webrtc/chromium-vp8-720p30.json" << QStringList {"video"} << "VP8";
+    QTest::newRow("audio first, H.264 only")
+        << "webrtc/chromium-h264-audio.json" << QStringList {"audio", "video"} << "H264";
+}
+
+void TestGstEngine::answersCapturedEngineOffers()
+{
+    QFETCH(QString, capture);
+    QFETCH(QStringList, kinds);
+    QFETCH(QString, codec);
+    const Capture captured = readCapture(capture);
+    QVERIFY(!captured.offer.isEmpty());
+    QVERIFY(!captured.candidates.isEmpty());
+
+    RecordingSink sink;
+    WebRtcHost host(sink, std::make_shared<gst::Engine>(), loopbackConfiguration());
+    QCOMPARE(finish(host.handleOffer(captured.offer)), QString());
+    for (const QJsonObject& candidate : captured.candidates)
+        QCOMPARE(finish(host.handleIce(candidate)), QString());
+    // A phone that hides its addresses sends mDNS names; one nobody here resolves is no error.
+    QCOMPARE(finish(host.handleIce({{"candidate",
+                                        "candidate:9 1 udp 2122260223 0b6c8a5e-8d9a-4a52-9a1f-2f6f3c1d7e11.local "
+                                        "50123 typ host generation 0 ufrag x network-cost 999"},
+                 {"sdpMid", captured.candidates.first().value("sdpMid")}, {"sdpMLineIndex", 0}})),
+        QString());
+    QCOMPARE(sink.sent.size(), 1);
+    QCOMPARE(sink.sent[0].value("sdpType").toString(), QStringLiteral("answer"));
+    const QString answer = sink.sent[0].value("sdp").toString();
+
+    // One m-line per offered one, in the same order, bundled as offered.
+    const QStringList mlines = answer.split("\r\n").filter(QRegularExpression("^m="));
+    QCOMPARE(mlines.size(), kinds.size());
+    for (int i = 0; i < kinds.size(); ++i)
+        QVERIFY2(mlines[i].startsWith("m=" + kinds[i]), qPrintable(mlines[i]));
+    QVERIFY2(answer.contains(kinds.size() == 2 ? "a=group:BUNDLE 0 1" : "a=group:BUNDLE 0"), qPrintable(answer));
+    QVERIFY(answer.contains("a=fingerprint:sha-256 "));
+    QVERIFY(!answer.contains("a=setup:actpass"));
+
+    // Video accepted, receive only, with payload types the offer gave those very codecs.
+    const QString offeredVideo = mediaSection(captured.offer, "video");
+    const QString video = mediaSection(answer, "video");
+    QVERIFY2(!video.startsWith("m=video 0 "), qPrintable(video));
+    QVERIFY(video.contains("a=recvonly"));
+    const QHash<QString, QString> offered = encodingsByPayload(offeredVideo);
+    const QHash<QString, QString> answered = encodingsByPayload(video);
+    const QStringList pts = payloadTypes(video);
+    QVERIFY(!pts.isEmpty());
+    QCOMPARE(answered.value(pts.first()), codec);
+    for (const QString& pt : pts) {
+        QVERIFY2(offered.contains(pt), qPrintable("payload type not offered: " + pt));
+        QCOMPARE(answered.value(pt), offered.value(pt));
+        // What the host cannot decode is left out.
+        QVERIFY(answered.value(pt) != QLatin1String("AV1"));
+    }
+    QVERIFY2(video.contains("a=rtcp-fb:" + pts.first() + " nack pli"), qPrintable(video));
+    QVERIFY(video.contains("http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01"));
+    // The phone's sound is taken (never played): declining it would stop its audio track.
+    if (kinds.contains("audio")) {
+        const QString audio = mediaSection(answer, "audio");
+        QVERIFY2(audio.contains("a=recvonly"), qPrintable(audio));
+        QCOMPARE(encodingsByPayload(audio).value(payloadTypes(audio).value(0)), QStringLiteral("OPUS"));
+    }
     host.dispose();
 }
 

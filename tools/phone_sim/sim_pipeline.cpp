@@ -42,9 +42,12 @@ QString sourceDescription(const QString& source)
 
 QString encoderDescription(const QString& codec)
 {
+    // One encoder thread: with two, libvpx's threads wait on each other so much on a busy
+    // two-core machine that 720p30 falls to a few frames per second (90 frames: 14.5 s
+    // against 1.6 s with one thread).
     if (codec == QLatin1String("vp8"))
         return QStringLiteral("vp8enc deadline=1 cpu-used=16 lag-in-frames=0 error-resilient=partitions "
-                              "keyframe-max-dist=60 end-usage=cbr target-bitrate=2500000 threads=2 "
+                              "keyframe-max-dist=60 end-usage=cbr target-bitrate=2500000 threads=1 "
                               "! rtpvp8pay pt=96 picture-id-mode=15-bit "
                               "! application/x-rtp,media=video,encoding-name=VP8,payload=96");
     if (codec == QLatin1String("h264"))

@@ -1,6 +1,7 @@
 #include "link/gst/gst_engine.h"
 
 #include "core/settings.h"
+#include "link/gst/answer_plan.h"
 #include "link/gst/gst_peer_connection.h"
 #include "link/gst/ice_servers.h"
 #include "link/webrtc_host.h"
@@ -10,12 +11,27 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 #include <mutex>
 
 namespace vorka::gst {
 
 namespace {
+
+// The address to give webrtcbin for a looked-up name: IPv4 first, which STUN/TURN
+// deployments answer on most reliably; empty when the name did not resolve.
+QString preferredAddress(const QHostInfo& info)
+{
+    QString chosen;
+    for (const QHostAddress& address : info.addresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            return address.toString();
+        if (chosen.isEmpty())
+            chosen = address.toString();
+    }
+    return chosen;
+}
 
 // Looks up several host names at once and resumes when all have answered, or after
 // kLookupTimeoutMs with what has answered by then: an offline resolver must not hold the
@@ -36,13 +52,8 @@ public:
         state->remaining = int(hosts_.size());
         for (const QString& host : hosts_) {
             QHostInfo::lookupHost(host, QCoreApplication::instance(), [state, host](const QHostInfo& info) {
-                for (const QHostAddress& address : info.addresses()) {
-                    // IPv4 first: it is what STUN/TURN deployments answer on most reliably.
-                    if (address.protocol() == QAbstractSocket::IPv4Protocol || !state->addresses.contains(host))
-                        state->addresses.insert(host, address.toString());
-                    if (address.protocol() == QAbstractSocket::IPv4Protocol)
-                        break;
-                }
+                if (const QString address = preferredAddress(info); !address.isEmpty())
+                    state->addresses.insert(host, address);
                 if (--state->remaining == 0)
                     state->resume();
             });
@@ -66,6 +77,97 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// A phone's offer as small as webrtcbin takes it: audio and video, every codec the host decodes.
+QByteArray warmUpOffer()
+{
+    const QByteArray transport = "c=IN IP4 0.0.0.0\r\n"
+                                 "a=ice-ufrag:warm\r\n"
+                                 "a=ice-pwd:warmupwarmupwarmupwarmup\r\n"
+                                 "a=fingerprint:sha-256 00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                                 "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF\r\n"
+                                 "a=setup:actpass\r\n"
+                                 "a=sendonly\r\n"
+                                 "a=rtcp-mux\r\n";
+    return "v=0\r\n"
+           "o=- 1 1 IN IP4 127.0.0.1\r\n"
+           "s=-\r\n"
+           "t=0 0\r\n"
+           "a=group:BUNDLE 0 1\r\n"
+           "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"
+        + transport
+        + "a=mid:0\r\n"
+          "a=rtpmap:111 opus/48000/2\r\n"
+          "m=video 9 UDP/TLS/RTP/SAVPF 96 97 102\r\n"
+        + transport
+        + "a=mid:1\r\n"
+          "a=rtpmap:96 VP8/90000\r\n"
+          "a=rtpmap:97 rtx/90000\r\n"
+          "a=fmtp:97 apt=96\r\n"
+          "a=rtpmap:102 H264/90000\r\n"
+          "a=fmtp:102 level-asymmetry-allowed=1;packetization-mode=1;profile-level-id=42e01f\r\n";
+}
+
+// Emits a webrtcbin action that replies through a promise and waits for the reply.
+// Pool thread only.
+StructurePtr callAndWait(GstElement* webrtc, const char* action, gpointer argument)
+{
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc, action, argument, promise);
+    StructurePtr reply;
+    if (gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED && gst_promise_get_reply(promise))
+        reply = StructurePtr::adopt(gst_structure_copy(gst_promise_get_reply(promise)));
+    gst_promise_unref(promise);
+    return reply;
+}
+
+// Answers one offer on a throwaway webrtcbin, then makes each element of the receive path
+// once. The first call in a process pays for loading the plugins behind webrtcbin (ICE,
+// DTLS, SRTP, the RTP session), registering their types, making the process-wide DTLS
+// certificate, and the first ICE agent: about half a second on a small machine. Done here,
+// at start-up on a pool thread, the phone's first offer is answered as fast as later ones.
+void warmUp()
+{
+    ElementPtr pipeline = ElementPtr::adopt(gst_pipeline_new(nullptr));
+    GstElement* webrtc = gst_element_factory_make("webrtcbin", nullptr);
+    if (!pipeline || !webrtc)
+        return;
+    gst_object_ref_sink(pipeline.get());
+    gst_bin_add(GST_BIN(pipeline.get()), webrtc);
+    gst_util_set_object_arg(G_OBJECT(webrtc), "bundle-policy", "max-bundle");
+    // A STUN server on loopback's discard port: the first server a call names costs the
+    // resolver's start and the STUN client's set-up, so these are warmed too.
+    g_object_set(webrtc, "stun-server", "stun://127.0.0.1:9", nullptr);
+    const QByteArray offerText = warmUpOffer();
+    try {
+        const AnswerPlan plan = planAnswer(offerText, decodableVideoCodecs());
+        for (const PlannedTransceiver& planned : plan.transceivers) {
+            CapsPtr caps = CapsPtr::adopt(gst_caps_from_string(planned.caps.toUtf8().constData()));
+            GstWebRTCRTPTransceiver* raw = nullptr;
+            g_signal_emit_by_name(
+                webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps.get(), &raw);
+            const TransceiverPtr transceiver = TransceiverPtr::adopt(raw);
+        }
+    } catch (const std::exception&) {
+        // No decoder here: the warm-up still loads webrtcbin's own plugins.
+    }
+    if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+        const DescriptionPtr offer = DescriptionPtr::adopt(
+            gst_webrtc_session_description_new(GST_WEBRTC_SDP_TYPE_OFFER, parseSdp(offerText).release()));
+        callAndWait(webrtc, "set-remote-description", offer.get());
+        const StructurePtr reply = callAndWait(webrtc, "create-answer", nullptr);
+        GstWebRTCSessionDescription* raw = nullptr;
+        if (reply)
+            gst_structure_get(reply.get(), "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &raw, nullptr);
+        if (const DescriptionPtr answer = DescriptionPtr::adopt(raw))
+            callAndWait(webrtc, "set-local-description", answer.get());
+    }
+    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+    for (const char* factory : {"dtlsdec", "rtpvp8depay", "vp8dec", "rtpvp9depay", "vp9dec", "rtph264depay",
+             "h264parse", "avdec_h264", "videoconvert", "appsink", "fakesink"})
+        if (GstElement* element = gst_element_factory_make(factory, nullptr))
+            gst_object_unref(gst_object_ref_sink(element));
+}
+
 }  // namespace
 
 void initialise()
@@ -74,12 +176,7 @@ void initialise()
     std::call_once(once, [] {
         gst_init(nullptr, nullptr);
         qRegisterMetaType<PeerConnectionState>();
-        // The process-wide DTLS certificate is made when the first DTLS element is; that
-        // takes a few hundred milliseconds, which belong at start-up, not in the first call.
-        QThreadPool::globalInstance()->start([] {
-            if (GstElement* dtls = gst_element_factory_make("dtlsdec", nullptr))
-                gst_object_unref(dtls);
-        });
+        QThreadPool::globalInstance()->start(warmUp);
     });
 }
 
@@ -93,12 +190,33 @@ QCoro::Task<std::shared_ptr<rtc::PeerConnection>> Engine::createPeerConnection(
     rtc::RtcConfiguration configuration, rtc::RtcConstraints constraints)
 {
     Q_UNUSED(constraints);  // webrtcbin always uses DTLS-SRTP key agreement
-    HostLookup lookup(iceServerHosts(configuration));
-    const QHash<QString, QString> addresses = co_await lookup;
+    const QStringList hosts = iceServerHosts(configuration);
+    const auto known = knownAddresses_;
+    QHash<QString, QString> addresses = *known;
+    if (std::all_of(hosts.begin(), hosts.end(), [&](const QString& host) { return addresses.contains(host); })) {
+        // Looked up before: used at once, so the phone's offer never waits for a resolver,
+        // and looked up again for the next connection.
+        lookUpAhead(configuration);
+    } else {
+        HostLookup lookup(hosts);
+        addresses = co_await lookup;
+        known->insert(addresses);
+    }
     const WebRtcBinIceServers servers = mapIceServers(configuration, addresses);
     for (const QString& note : servers.dropped)
         qCInfo(lcGstLink) << "ICE server left out:" << note;
     co_return std::make_shared<GstPeerConnection>(servers, jitterLatencyMs_);
+}
+
+void Engine::lookUpAhead(const rtc::RtcConfiguration& configuration)
+{
+    for (const QString& host : iceServerHosts(configuration)) {
+        QHostInfo::lookupHost(
+            host, QCoreApplication::instance(), [known = knownAddresses_, host](const QHostInfo& info) {
+                if (const QString address = preferredAddress(info); !address.isEmpty())
+                    known->insert(host, address);
+            });
+    }
 }
 
 QCoro::Task<std::shared_ptr<rtc::MediaStream>> Engine::createLocalMediaStream(QString label)
@@ -109,6 +227,7 @@ QCoro::Task<std::shared_ptr<rtc::MediaStream>> Engine::createLocalMediaStream(QS
 AnswererFactory makeGstAnswererFactory()
 {
     auto engine = std::make_shared<Engine>();
+    engine->lookUpAhead(rtc::RtcConfiguration::fromSettings(settings()));
     return [engine](MessageSink& signaling) -> std::unique_ptr<Answerer> {
         return std::make_unique<WebRtcHost>(signaling, engine, rtc::RtcConfiguration::fromSettings(settings()));
     };

@@ -3,6 +3,10 @@
 #include "link/answerer.h"
 #include "link/rtc/peer_connection.h"
 
+#include <QHash>
+
+#include <memory>
+
 namespace vorka::gst {
 
 // Jitter-buffer latency of the receive path. Every packet waits this long; it is also
@@ -19,14 +23,19 @@ public:
     // jitterLatencyMs: how long received packets are held for reordering and retransmission.
     explicit Engine(unsigned jitterLatencyMs = kDefaultJitterLatencyMs);
 
-    // Resolves the ICE servers' host names (webrtcbin takes addresses only) without
-    // blocking, then builds the connection.
+    // Builds the connection with the ICE servers by address (webrtcbin takes no names): names
+    // looked up before are used at once, others are looked up first, without blocking.
     QCoro::Task<std::shared_ptr<rtc::PeerConnection>> createPeerConnection(
         rtc::RtcConfiguration configuration, rtc::RtcConstraints constraints) override;
     QCoro::Task<std::shared_ptr<rtc::MediaStream>> createLocalMediaStream(QString label) override;
 
+    // Looks the ICE servers' names up in the background for the next connection. UI thread.
+    void lookUpAhead(const rtc::RtcConfiguration& configuration);
+
 private:
     unsigned jitterLatencyMs_;
+    // The ICE servers' names as last looked up (name -> address), shared with lookups in flight.
+    std::shared_ptr<QHash<QString, QString>> knownAddresses_ = std::make_shared<QHash<QString, QString>>();
 };
 
 // The answerer factory of the application: WebRtcHost on the webrtcbin engine with the

@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# The whole app against a browser tab as host, in one run on this machine.
+#
+#   bench/whole_app/run.sh [--seconds N] [--codecs "vp8 h264"]
+#
+# For each codec: Xvfb 1920x1200 with openbox, vorka-server (development auto-join), the app
+# (window 1360x820) and vorka-phone-sim at 1280x720 30 fps. The app's CPU (% of one core,
+# /proc/PID/stat over N-second windows) with no phone, live, minimised and in overlay mode;
+# its PSS; offer -> answer and offer -> first frame from the app's timing log. Then the same
+# phone against reference_host.html in headless Chromium: CPU and PSS of Chromium's whole
+# process tree. Prints one table; every app figure is also given as a ratio to the tab.
+# Loopback only; every process started here is stopped by pid (Chromium by process group).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+bin="${VORKA_BUILD_DIR:-$root/build}/bin"
+here="$root/bench/whole_app"
+seconds=10
+codecs="vp8 h264"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --codecs) codecs="$2"; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--codecs \"vp8 h264\"]" >&2; exit 64 ;;
+  esac
+done
+for tool in Xvfb openbox xdotool chromium; do
+  command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
+for program in vorka vorka-server vorka-phone-sim vorka-proc-meter vorka-overlay-button; do
+  [ -x "$bin/$program" ] || { echo "$0: $bin/$program is missing (scripts/build)" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/vorka-whole-app.XXXXXX)"
+pids=()
+groups=()
+cleanup() {
+  for g in "${groups[@]}"; do kill -- "-$g" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [ -n "${VORKA_KEEP_LOGS:-}" ] && echo "logs kept in $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck source=../session_helpers.sh
+source "$root/bench/session_helpers.sh"
+
+# Waits until the file has a line matching the pattern; fails after $2 seconds.
+wait_for_line() {
+  local file="$1" limit="$2" pattern="$3"
+  for _ in $(seq $((limit * 10))); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "$0: timed out waiting for '$pattern' in $file" >&2
+  return 1
+}
+
+# Stops one process started here and forgets it.
+stop_pid() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  local kept=()
+  for p in "${pids[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+  pids=("${kept[@]}")
+}
+
+# Frames per second between two monotonic times, from "frames N T" lines in a log.
+frame_rate() {
+  local log="$1" from="$2" to="$3"
+  awk -v from="$from" -v to="$to" '
+    { for (i = 1; i <= NF; i++) if ($i == "frames") { n = $(i + 1); t = $(i + 2); break } }
+    n != "" && t >= from && t <= to { if (first == "") { first = n; t0 = t } last = n; t1 = t }
+    { n = "" }
+    END { if (first != "" && t1 > t0) printf "%.1f", (last - first) * 1000 / (t1 - t0); else printf "-" }' "$log"
+}
+
+# "cpu=.. pss_mb=.. start_ms=.. end_ms=.." -> the named value.
+field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "-") printf "%.2fx", a / b; else printf "-" }'; }
+
+# One display for the whole run.
+start_display 1920x1200
+
+results="$work/results"
+: >"$results"
+record() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >>"$results"; }
+
+start_server() {
+  port=$(free_port)
+  "$bin/vorka-server" --port "$port" --dev-auto-join >"$work/server.log" 2>&1 &
+  server_pid=$!
+  pids+=("$server_pid")
+  wait_for_line "$work/server.log" 10 "listening"
+  relay="ws://127.0.0.1:$port/ws"
+}
+
+start_phone() {
+  local codec="$1" log="$2"
+  "$bin/vorka-phone-sim" --server "$relay" --code auto --codec "$codec" --size 1280x720 --fps 30 >"$log" 2>&1 &
+  phone_pid=$!
+  pids+=("$phone_pid")
+}
+
+measure() {
+  "$bin/vorka-proc-meter" --pid "$1" ${2:+--tree} --seconds "$seconds"
+}
+
+run_app() {
+  local codec="$1" log="$work/app-$codec.log"
+  start_server
+  # A fresh profile that has seen the onboarding, in English.
+  local config="$work/config-$codec"
+  mkdir -p "$config/VORKA"
+  printf '[General]\nvorka_desktop_language=en\nvorka_desktop_onboarding_done=true\n' >"$config/VORKA/VORKA Desktop.conf"
+  XDG_CONFIG_HOME="$config" VORKA_SERVER_HOST=127.0.0.1 VORKA_SERVER_PORT="$port" VORKA_STUN_HOST=127.0.0.1 \
+    QT_LOGGING_RULES="vorka.timing.debug=true" "$bin/vorka" >"$log" 2>&1 &
+  local app=$!
+  pids+=("$app")
+  local window
+  window=$(xdotool search --sync --onlyvisible --pid "$app" 2>/dev/null | head -1)
+  sleep 5  # splash, entrance animations, the session code
+  local m
+  m=$(measure "$app")
+  record "$codec" idle "$(field cpu "$m")" "$(field pss_mb "$m")" "-"
+
+  start_phone "$codec" "$work/phone-app-$codec.log"
+  wait_for_line "$log" 30 "first-frame"
+  sleep 3
+  m=$(measure "$app")
+  record "$codec" live "$(field cpu "$m")" "$(field pss_mb "$m")" \
+    "$(frame_rate "$log" "$(field start_ms "$m")" "$(field end_ms "$m")")"
+  local offer answer first
+  offer=$(sed -n 's/.*offer-received \([0-9.]*\).*/\1/p' "$log" | head -1)
+  answer=$(sed -n 's/.*answer-sent \([0-9.]*\).*/\1/p' "$log" | head -1)
+  first=$(sed -n 's/.*first-frame \([0-9.]*\).*/\1/p' "$log" | head -1)
+  record "$codec" offer-answer "$(awk -v a="$offer" -v b="$answer" 'BEGIN { printf "%.0f", b - a }')" - -
+  record "$codec" offer-first-frame "$(awk -v a="$offer" -v b="$first" 'BEGIN { printf "%.0f", b - a }')" - -
+
+  xdotool windowminimize --sync "$window"
+  sleep 2
+  m=$(measure "$app")
+  record "$codec" minimised "$(field cpu "$m")" "$(field pss_mb "$m")" \
+    "$(frame_rate "$log" "$(field start_ms "$m")" "$(field end_ms "$m")")"
+
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"
+  sleep 2
+  # The overlay card's open button, where the app's own layout puts it: below the sidebar's
+  # fold in this window, so the sidebar's scroll handle is dragged to the bottom first.
+  local probe handle button
+  probe=$("$bin/vorka-overlay-button" --size "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" \
+    2>/dev/null) || probe=""
+  handle=${probe%% *}
+  button=${probe##* }
+  if [ -n "$probe" ]; then
+    if [ "$handle" != "-" ]; then
+      xdotool mousemove --window "$window" ${handle/,/ } sleep 0.2 mousedown 1 sleep 0.2 \
+        mousemove --window "$window" "${handle%,*}" $((${handle#*,} + 900)) sleep 0.2 mouseup 1
+      sleep 0.5
+    fi
+    xdotool mousemove --window "$window" ${button/,/ } sleep 0.2 click 1
+    sleep 3  # the overlay's entrance and its HUD sliding out
+    echo "window in overlay mode: $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" >&2
+    m=$(measure "$app")
+    record "$codec" overlay "$(field cpu "$m")" "$(field pss_mb "$m")" \
+      "$(frame_rate "$log" "$(field start_ms "$m")" "$(field end_ms "$m")")"
+  fi
+  stop_pid "$phone_pid"
+  stop_pid "$app"
+  stop_pid "$server_pid"
+}
+
+run_tab() {
+  local codec="$1" log="$work/tab-$codec.log"
+  start_server
+  local profile="$work/chromium-$codec"
+  mkdir -p "$profile"
+  # Its own process group, so the whole tree goes at the end.
+  setsid chromium --headless=new --no-sandbox --autoplay-policy=no-user-gesture-required \
+    --user-data-dir="$profile" --no-first-run --no-default-browser-check --disable-extensions \
+    --window-size=1360,820 --enable-logging=stderr --v=0 \
+    --allow-loopback-in-peer-connection --disable-features=WebRtcHideLocalIpsWithMdns \
+    "file://$here/reference_host.html?relay=$relay" >"$log" 2>&1 &
+  local tab=$!
+  groups+=("$tab")
+  wait_for_line "$log" 30 "vorka-ref hosted"
+  sleep 3
+  local m
+  m=$(measure "$tab" tree)
+  record "$codec" tab-idle "$(field cpu "$m")" "$(field pss_mb "$m")" "-"
+
+  start_phone "$codec" "$work/phone-tab-$codec.log"
+  wait_for_line "$log" 30 "vorka-ref first-frame"
+  sleep 3
+  # The page reports frames on its own clock: the rate over the reports made in the window.
+  local before after
+  before=$(grep -c "vorka-ref frames" "$log" || true)
+  m=$(measure "$tab" tree)
+  after=$(grep -c "vorka-ref frames" "$log" || true)
+  record "$codec" tab-live "$(field cpu "$m")" "$(field pss_mb "$m")" \
+    "$(grep "vorka-ref frames" "$log" | sed -n "$((before + 1)),${after}p" | tr -d '",' | frame_rate /dev/stdin 0 1e300)"
+  record "$codec" tab-offer-answer "$(sed -n 's/.*vorka-ref answer-sent \([0-9.]*\).*/\1/p' "$log" | head -1 | xargs printf '%.0f')" - -
+  record "$codec" tab-offer-first-frame "$(sed -n 's/.*vorka-ref first-frame \([0-9.]*\).*/\1/p' "$log" | head -1 | xargs printf '%.0f')" - -
+  stop_pid "$phone_pid"
+  kill -- "-$tab" 2>/dev/null || true
+  wait "$tab" 2>/dev/null || true
+  groups=()
+  stop_pid "$server_pid"
+}
+
+for codec in $codecs; do
+  echo "== $codec: the app" >&2
+  run_app "$codec"
+  echo "== $codec: the browser tab" >&2
+  run_tab "$codec"
+done
+
+# The table: each app figure beside the tab's of the same codec in the same run, and their
+# ratio. The minimised and overlay rows compare with the tab showing the stream.
+value() { awk -F'\t' -v c="$1" -v k="$2" -v col="$3" '$1 == c && $2 == k { print $col }' "$results"; }
+row() {
+  local label="$1" kind="$2" column="$3" reference="$4" unit="$5"
+  local line="| $label |"
+  for codec in $codecs; do
+    local app tab
+    app=$(value "$codec" "$kind" "$column")
+    tab=$(value "$codec" "$reference" "$column")
+    line+=" ${app:--}$unit | ${tab:--}$unit | $(ratio "${app:--}" "${tab:-0}") |"
+  done
+  echo "$line"
+}
+echo
+echo "vorka-phone-sim 1280x720 @30 fps; ${seconds} s windows; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+header="| |"
+rule="|---|"
+for codec in $codecs; do
+  header+=" app, $codec | tab, $codec | app / tab |"
+  rule+="---|---|---|"
+done
+echo "$header"
+echo "$rule"
+row "CPU, no phone (% of one core)" idle 3 tab-idle " %"
+row "CPU, live" live 3 tab-live " %"
+row "CPU, minimised" minimised 3 tab-live " %"
+row "CPU, overlay mode" overlay 3 tab-live " %"
+row "PSS, live" live 4 tab-live " MB"
+row "frames shown per second, live" live 5 tab-live ""
+row "offer to answer" offer-answer 3 tab-offer-answer " ms"
+row "offer to first frame" offer-first-frame 3 tab-offer-first-frame " ms"
