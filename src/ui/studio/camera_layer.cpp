@@ -1,6 +1,7 @@
 #include "ui/studio/camera_layer.h"
 
 #include "link/video_renderer.h"
+#include "ui/theme/edge_bands.h"
 
 #include <QPainter>
 
@@ -102,7 +103,7 @@ void CameraLayer::paintEvent(QPaintEvent*)
     if (image.isNull())
         return;
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), image);
+    drawImageInStrips(p, QPoint(0, 0), image, image.rect(), image.devicePixelRatio());
 }
 
 }  // namespace vorka

@@ -29,7 +29,8 @@ void drawImageInStrips(QPainter& painter, QPoint target, const QImage& image, co
     const QPoint shift = target - source.topLeft();
     for (int y = part.top(); y <= part.bottom(); y += kStripRows) {
         const QRect strip(part.left(), y, part.width(), std::min(kStripRows, part.bottom() + 1 - y));
-        painter.drawImage(strip.topLeft() + shift, image, strip);
+        // An explicit target: the image's own pixel ratio must not scale it again.
+        painter.drawImage(QRect(strip.topLeft() + shift, strip.size()), image, strip);
     }
     painter.restore();
 }
