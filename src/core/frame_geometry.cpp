@@ -172,4 +172,16 @@ QString frameSizeLabel(const QSizeF& size)
     return QStringLiteral("%1 \u00d7 %2").arg(qint64(std::round(size.width()))).arg(qint64(std::round(size.height())));
 }
 
+QSize coverScaledSize(QSize frame, QSize box)
+{
+    if (frame.isEmpty() || box.isEmpty())
+        return frame;
+    const double scale = std::max(double(box.width()) / frame.width(), double(box.height()) / frame.height());
+    if (scale >= 1)
+        return frame;
+    // A hair below the exact product, so a side that the scale fits exactly does not round up.
+    auto side = [scale](int length, int least) { return std::max(least, int(std::ceil(length * scale - 1e-6))); };
+    return {side(frame.width(), box.width()), side(frame.height(), box.height())};
+}
+
 }  // namespace vorka

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -63,5 +64,10 @@ QRectF frameRectAfterParentUpdate(const QRectF& current, const QRectF& oldRect, 
 
 // "640 × 360": the rounded width and height, halves away from zero.
 QString frameSizeLabel(const QSizeF& size);
+
+// The size a frame is scaled to, keeping its shape, so that it just covers a box (whole
+// pixels, at least the box's); the frame's own size when that already covers it or the box
+// is empty or invalid (frames are never scaled up).
+QSize coverScaledSize(QSize frame, QSize box);
 
 }  // namespace vorka

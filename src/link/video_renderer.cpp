@@ -47,6 +47,18 @@ bool FrameSink::isOpen() const
     return !closed_;
 }
 
+void FrameSink::setDisplayBox(QSize box)
+{
+    QMutexLocker lock(&mutex_);
+    displayBox_ = box;
+}
+
+QSize FrameSink::displayBox() const
+{
+    QMutexLocker lock(&mutex_);
+    return displayBox_;
+}
+
 quint64 FrameSink::received() const
 {
     QMutexLocker lock(&mutex_);
@@ -92,6 +104,7 @@ void VideoRenderer::setSource(std::shared_ptr<VideoSource> source)
     if (source_) {
         sink_ = std::make_shared<FrameSink>(
             [this] { QMetaObject::invokeMethod(this, &VideoRenderer::deliver, Qt::QueuedConnection); });
+        sink_->setDisplayBox(displayBox());
         source_->attachVideoSink(sink_);
     }
     emit sourceChanged();
@@ -121,6 +134,34 @@ void VideoRenderer::deliver()
     if (frameCount_ % 30 == 0)
         markTiming("frames", qint64(frameCount_));
     emit frameChanged();
+}
+
+void VideoRenderer::setViewBox(const QObject* view, QSize box)
+{
+    views_[view] = box;
+    updateDisplayBox();
+}
+
+void VideoRenderer::removeView(const QObject* view)
+{
+    views_.erase(view);
+    updateDisplayBox();
+}
+
+QSize VideoRenderer::displayBox() const
+{
+    if (views_.empty())
+        return QSize();
+    QSize largest(0, 0);
+    for (const auto& [view, box] : views_)
+        largest = largest.expandedTo(box);
+    return largest;
+}
+
+void VideoRenderer::updateDisplayBox()
+{
+    if (sink_)
+        sink_->setDisplayBox(displayBox());
 }
 
 void VideoRenderer::clear()

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace vorka {
@@ -31,6 +32,13 @@ public:
     void close();
     bool isOpen() const;
 
+    // UI thread: the box the frames are shown in, in device pixels; a source scales each
+    // frame down to just cover it (never up). Empty (0 x 0): nobody shows them now, so a
+    // source may skip them. Invalid (the default): frames come at their own size.
+    void setDisplayBox(QSize box);
+    // Any thread.
+    QSize displayBox() const;
+
     // Frames pushed while open, and those of them replaced before they were taken.
     quint64 received() const;
     quint64 dropped() const;
@@ -40,6 +48,7 @@ private:
     QImage newest_;
     bool closed_ = false;
     bool wakePending_ = false;
+    QSize displayBox_;
     quint64 received_ = 0;
     quint64 dropped_ = 0;
     const Wake wake_;
@@ -80,6 +89,13 @@ public:
 
     void clear();
 
+    // UI thread. The box, in device pixels, in which a view shows the frames (empty: it
+    // shows none now, e.g. its window is minimised). The sources are asked for frames
+    // that cover the largest box shown, and none while no view shows any.
+    void setViewBox(const QObject* view, QSize box);
+    void removeView(const QObject* view);
+    QSize displayBox() const;
+
 signals:
     void frameChanged();
     void sourceChanged();
@@ -87,6 +103,7 @@ signals:
 private:
     void deliver();
     void detachCurrent();
+    void updateDisplayBox();
 
     QImage current_;
     quint64 frameCount_ = 0;
@@ -94,6 +111,7 @@ private:
     quint64 earlierDropped_ = 0;
     std::shared_ptr<VideoSource> source_;
     std::shared_ptr<FrameSink> sink_;
+    std::map<const QObject*, QSize> views_;
 };
 
 }  // namespace vorka

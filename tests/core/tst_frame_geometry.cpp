@@ -201,6 +201,28 @@ private slots:
         QCOMPARE(brackets[2], QLineF(586, 14, 564, 14));
         QCOMPARE(brackets[7], QLineF(586, 286, 586, 264));
     }
+
+    void coverScaledSizeCoversTheBox_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("720p into the stage frame") << QSize(1280, 720) << QSize(550, 310) << QSize(552, 310);
+        QTest::newRow("exact 16:9") << QSize(1280, 720) << QSize(640, 360) << QSize(640, 360);
+        QTest::newRow("portrait phone into a wide box") << QSize(720, 1280) << QSize(550, 309) << QSize(550, 978);
+        QTest::newRow("1080p into the overlay") << QSize(1920, 1080) << QSize(380, 214) << QSize(381, 214);
+        QTest::newRow("box larger: never scaled up") << QSize(640, 360) << QSize(1100, 620) << QSize(640, 360);
+        QTest::newRow("one side larger") << QSize(640, 360) << QSize(700, 200) << QSize(640, 360);
+        QTest::newRow("nobody shows") << QSize(1280, 720) << QSize(0, 0) << QSize(1280, 720);
+        QTest::newRow("no box") << QSize(1280, 720) << QSize() << QSize(1280, 720);
+    }
+    void coverScaledSizeCoversTheBox()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, box);
+        QFETCH(QSize, expected);
+        QCOMPARE(coverScaledSize(frame, box), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFrameGeometry)

@@ -75,10 +75,10 @@ void TestReceiveBranch::nothingStaysBehindAFailedBranch_data()
     const QByteArray audio = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
     QTest::newRow("all made") << vp8 << QByteArray() << QByteArray() << 6;
     QTest::newRow("no decoder") << vp8 << QByteArray("vp8dec") << QByteArray() << 0;
-    QTest::newRow("no converter") << vp8 << QByteArray("videoconvert") << QByteArray() << 0;
+    QTest::newRow("no converter") << vp8 << QByteArray("videoconvertscale") << QByteArray() << 0;
     QTest::newRow("no sink") << vp8 << QByteArray("appsink") << QByteArray() << 0;
     // Made, but with no source pad to link on: the link fails.
-    QTest::newRow("converter cannot link") << vp8 << QByteArray("videoconvert") << QByteArray("fakesink") << 0;
+    QTest::newRow("converter cannot link") << vp8 << QByteArray("videoconvertscale") << QByteArray("fakesink") << 0;
     QTest::newRow("audio") << audio << QByteArray() << QByteArray() << 1;
     QTest::newRow("audio, no sink") << audio << QByteArray("fakesink") << QByteArray() << 0;
 }

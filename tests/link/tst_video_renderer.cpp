@@ -99,6 +99,33 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(f.renderer.framesReceived(), quint64(0));
     }
+
+    void theTrackIsAskedForTheLargestBoxShown()
+    {
+        Fixture f;
+        QObject stage, overlay;
+        // No view yet: frames come as they are.
+        QVERIFY(!f.track->displayBox().isValid());
+        f.renderer.setViewBox(&stage, QSize(550, 310));
+        f.renderer.setViewBox(&overlay, QSize(0, 0));
+        QCOMPARE(f.track->displayBox(), QSize(550, 310));
+        f.renderer.setViewBox(&overlay, QSize(380, 400));
+        QCOMPARE(f.track->displayBox(), QSize(550, 400));
+        // Both hidden (a minimised window): nobody shows frames.
+        f.renderer.setViewBox(&stage, QSize(0, 0));
+        f.renderer.setViewBox(&overlay, QSize(0, 0));
+        QCOMPARE(f.track->displayBox(), QSize(0, 0));
+        // A new source learns the box at once; without views, frames come as they are again.
+        auto other = std::make_shared<rtc::MediaStream>("other");
+        auto track = std::make_shared<rtc::BasicTrack>("v1", "video");
+        other->addTrack(track);
+        f.renderer.setViewBox(&stage, QSize(200, 100));
+        f.renderer.setSource(other);
+        QCOMPARE(track->displayBox(), QSize(200, 100));
+        f.renderer.removeView(&stage);
+        f.renderer.removeView(&overlay);
+        QVERIFY(!track->displayBox().isValid());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestVideoRenderer)

@@ -1,5 +1,6 @@
 #include "link/gst/receive_branch.h"
 
+#include "core/frame_geometry.h"
 #include "link/gst/gst_handles.h"
 
 #include <gst/app/gstappsink.h>
@@ -80,9 +81,98 @@ void releaseFrame(void* info)
     delete mapped;
 }
 
+// What the probes and the appsink of a video branch share; each holds a reference.
+struct VideoBranch {
+    explicit VideoBranch(std::shared_ptr<rtc::BasicTrack> track, GstElement* filter)
+        : track(std::move(track))
+        , filter(GST_ELEMENT(gst_object_ref(filter)))
+    {
+    }
+    ~VideoBranch() { gst_object_unref(filter); }
+    VideoBranch(const VideoBranch&) = delete;
+    VideoBranch& operator=(const VideoBranch&) = delete;
+
+    const std::shared_ptr<rtc::BasicTrack> track;
+    GstElement* const filter;  // the converter's output caps
+    // The decoder's thread.
+    bool skipping = false;
+    int skippedSinceKeyRequest = 0;
+    // The converter's thread.
+    QSize outputSize;
+};
+using BranchRef = std::shared_ptr<VideoBranch>;
+
+void releaseBranchRef(gpointer data)
+{
+    delete static_cast<BranchRef*>(data);
+}
+
+BranchRef& branchOf(gpointer data)
+{
+    return *static_cast<BranchRef*>(data);
+}
+
+bool nobodyShows(QSize displayBox)
+{
+    return displayBox.isValid() && displayBox.isEmpty();
+}
+
+// Ask the phone for a keyframe again after this many skipped frames, in case a request got lost.
+constexpr int kFramesPerKeyRequest = 30;
+
+// On the decoder's input: while nobody shows the frames, nothing is decoded. Once someone
+// does again, frames are skipped up to the next keyframe, which is asked for at once.
+GstPadProbeReturn decodeOnlyWhatIsShown(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    VideoBranch& branch = *branchOf(data);
+    if (nobodyShows(branch.track->displayBox())) {
+        branch.skipping = true;
+        branch.skippedSinceKeyRequest = 0;
+        return GST_PAD_PROBE_DROP;
+    }
+    if (!branch.skipping)
+        return GST_PAD_PROBE_OK;
+    if (!GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT)) {
+        branch.skipping = false;
+        return GST_PAD_PROBE_OK;
+    }
+    if (branch.skippedSinceKeyRequest++ % kFramesPerKeyRequest == 0)
+        gst_pad_push_event(pad, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    return GST_PAD_PROBE_DROP;
+}
+
+CapsPtr converterOutputCaps(QSize size)
+{
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    if (size.isValid())
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    return CapsPtr::adopt(caps);
+}
+
+// On the converter's input: the output follows the box the frames are shown in, so each
+// frame is scaled and converted once, at the size on screen.
+GstPadProbeReturn convertToTheShownSize(GstPad* pad, GstPadProbeInfo*, gpointer data)
+{
+    VideoBranch& branch = *branchOf(data);
+    CapsPtr caps = CapsPtr::adopt(gst_pad_get_current_caps(pad));
+    GstVideoInfo info;
+    if (!caps || !gst_video_info_from_caps(&info, caps.get()))
+        return GST_PAD_PROBE_OK;
+    const QSize frame(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    const QSize output = coverScaledSize(frame, branch.track->displayBox());
+    // At its own size the frame keeps whatever shape its caps give it.
+    const QSize wanted = output == frame ? QSize() : output;
+    if (wanted != branch.outputSize) {
+        branch.outputSize = wanted;
+        g_object_set(branch.filter, "caps", converterOutputCaps(wanted).get(), nullptr);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
 {
-    auto& track = *static_cast<std::shared_ptr<rtc::BasicTrack>*>(userData);
+    const auto& track = branchOf(userData)->track;
     SamplePtr sample = SamplePtr::adopt(gst_app_sink_pull_sample(sink));
     if (!sample)
         return GST_FLOW_EOS;
@@ -104,34 +194,38 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
     return GST_FLOW_OK;
 }
 
-void destroyTrackRef(gpointer userData)
+void addProbe(GstElement* element, GstPadProbeCallback callback, const BranchRef& branch)
 {
-    delete static_cast<std::shared_ptr<rtc::BasicTrack>*>(userData);
+    PadPtr pad = PadPtr::adopt(gst_element_get_static_pad(element, "sink"));
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, callback, new BranchRef(branch), releaseBranchRef);
 }
 
-// Depayloader and decoder of the phone's video.
-void addVideoDecoding(BranchParts& parts, const QString& encoding)
+// Depayloader and decoder of the phone's video; returns the decoder.
+GstElement* addVideoDecoding(BranchParts& parts, const QString& encoding)
 {
     GstElement* depay = nullptr;
+    GstElement* decoder = nullptr;
     if (encoding == QLatin1String("VP8")) {
         depay = parts.add("rtpvp8depay");
-        parts.add("vp8dec");
+        decoder = parts.add("vp8dec");
     } else if (encoding == QLatin1String("VP9")) {
         depay = parts.add("rtpvp9depay");
-        parts.add("vp9dec");
+        decoder = parts.add("vp9dec");
     } else if (encoding == QLatin1String("H264")) {
         depay = parts.add("rtph264depay");
         parts.add("h264parse");
-        if (GstElement* decoder = parts.tryAdd("avdec_h264"))
+        decoder = parts.tryAdd("avdec_h264");
+        if (decoder)
             // Slice threads only: frame threads hold back a frame per thread.
             gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
         else
-            parts.add("openh264dec");
+            decoder = parts.add("openh264dec");
     } else {
         throw std::runtime_error("No decoder for " + encoding.toStdString());
     }
     // After loss: drop the broken frames and ask the phone for a keyframe at once.
     g_object_set(depay, "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
+    return decoder;
 }
 
 // The media line's id: the transceiver's mid when the pad has one, else the pad's name.
@@ -171,22 +265,26 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
     std::shared_ptr<rtc::BasicTrack> track;
     if (media == QLatin1String("video")) {
         track = std::make_shared<rtc::BasicTrack>(id, QStringLiteral("video"));
-        addVideoDecoding(parts, encoding);
+        GstElement* decoder = addVideoDecoding(parts, encoding);
         GstElement* queue = parts.add("queue");
         // Keep at most two decoded frames; when the UI falls behind, the older go.
         g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
         gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
-        parts.add("videoconvert");
+        GstElement* converter = parts.add("videoconvertscale");
+        // Rounded to whole pixels, the scaled frame is stretched by a fraction of a pixel
+        // rather than given black borders.
+        g_object_set(converter, "add-borders", FALSE, nullptr);
         GstElement* filter = parts.add("capsfilter");
-        CapsPtr bgrx = CapsPtr::adopt(gst_caps_from_string("video/x-raw,format=BGRx"));
-        g_object_set(filter, "caps", bgrx.get(), nullptr);
+        g_object_set(filter, "caps", converterOutputCaps(QSize()).get(), nullptr);
         GstElement* sink = parts.add("appsink");
         g_object_set(
             sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "async", FALSE, nullptr);
+        const auto branch = std::make_shared<VideoBranch>(track, filter);
+        addProbe(decoder, decodeOnlyWhatIsShown, branch);
+        addProbe(converter, convertToTheShownSize, branch);
         GstAppSinkCallbacks callbacks {};
         callbacks.new_sample = onNewSample;
-        gst_app_sink_set_callbacks(
-            GST_APP_SINK(sink), &callbacks, new std::shared_ptr<rtc::BasicTrack>(track), destroyTrackRef);
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new BranchRef(branch), releaseBranchRef);
     } else {
         track = std::make_shared<rtc::BasicTrack>(id, media.isEmpty() ? QStringLiteral("audio") : media);
         track->setEnabled(false);

@@ -38,6 +38,12 @@ void BasicTrack::pushFrame(const QImage& frame)
         sink->push(frame);
 }
 
+QSize BasicTrack::displayBox() const
+{
+    const std::shared_ptr<FrameSink> sink = sink_.load();
+    return sink ? sink->displayBox() : QSize();
+}
+
 MediaStream::MediaStream(QString id)
     : id_(std::move(id))
 {

@@ -42,6 +42,9 @@ public:
 
     // Any thread. Dropped while switched off or without a sink.
     void pushFrame(const QImage& frame);
+    // Any thread. The box the sink's frames are shown in (FrameSink::displayBox); invalid
+    // without a sink.
+    QSize displayBox() const;
 
 private:
     const QString id_;

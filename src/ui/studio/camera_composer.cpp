@@ -81,13 +81,19 @@ const QImage& CameraComposer::compose(const QImage& frame, QSize deviceSize, qre
         if (frame.isNull()) {
             p.fillRect(scaled_.rect(), Qt::black);
         } else {
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            QRectF source = coverSourceRect(frame.size(), deviceSize);
+            // A frame that comes already scaled to cover the box needs only its middle
+            // copied, on whole pixels so that it is not blurred.
+            const bool atSize = source.size() == QSizeF(deviceSize);
+            if (atSize)
+                source.moveTopLeft(source.topLeft().toPoint());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, !atSize);
             p.setCompositionMode(QPainter::CompositionMode_Source);
             if (look.mirror) {
                 p.translate(deviceSize.width(), 0);
                 p.scale(-1, 1);
             }
-            p.drawImage(QRectF(scaled_.rect()), frame, coverSourceRect(frame.size(), deviceSize));
+            p.drawImage(QRectF(scaled_.rect()), frame, source);
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace vorka {
 
@@ -12,10 +13,15 @@ class VideoRenderer;
 // The camera picture inside the stage's frame: the renderer's newest frame through the
 // composer. A frame is composed once, when it arrives or the look or size changes; other
 // repaints (the animated backdrop below) only blit the result.
+//
+// It tells the renderer the box it shows frames in while it is visible in an exposed
+// window (so the frames come scaled to it), and that it shows none otherwise (so nothing
+// is decoded for it while its window is minimised or hidden).
 class CameraLayer : public QWidget {
     Q_OBJECT
 public:
     explicit CameraLayer(VideoRenderer* renderer, QWidget* parent = nullptr);
+    ~CameraLayer() override;
 
     void setLook(const CameraLook& look);
     const CameraLook& look() const { return look_; }
@@ -25,15 +31,21 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void markDirty();
+    void reportViewBox();
+    QSize deviceSize() const;
 
     QPointer<VideoRenderer> renderer_;
     CameraLook look_;
     CameraComposer composer_;
     const QImage* picture_ = nullptr;  // the composer's buffer: no copy, no detach
     bool dirty_ = true;
+    QPointer<QWindow> watchedWindow_;
 };
 
 }  // namespace vorka

@@ -9,8 +9,13 @@
 
 namespace vorka {
 
-// The stage's backdrop for the current treatment and phase. Aurora is the shared
-// animated background widget, created when first chosen. Takes no pointer input.
+class Vignette;
+
+// The stage's backdrop for the current treatment and phase, darkened at its edges. Aurora
+// is the shared animated background widget, created when first chosen, with the vignette
+// as a widget above it; every other treatment is composed with its vignette into one
+// picture per phase, so a repaint of part of the stage (the camera's frame, 30 times a
+// second) is a copy. Takes no pointer input.
 class StudioBackground : public QWidget {
     Q_OBJECT
 public:
@@ -28,10 +33,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const QImage& picture();
+
     BgTreatment treatment_ = BgTreatment::gradient;
     double phase_ = 0;
     BackdropPainter painter_;
     QPointer<AuroraBackground> aurora_;
+    Vignette* auroraVignette_ = nullptr;
+    QImage picture_;
+    bool pictureStale_ = true;
 };
 
 // The darkened stage edges. Takes no pointer input.

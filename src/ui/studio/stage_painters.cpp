@@ -136,6 +136,11 @@ bool backdropAnimates(BgTreatment treatment)
     return treatment == BgTreatment::gradient || treatment == BgTreatment::frameA || treatment == BgTreatment::frameB;
 }
 
+int backdropFrameMs(BgTreatment treatment)
+{
+    return treatment == BgTreatment::gradient ? 66 : 33;
+}
+
 const QImage& BackdropPainter::cached(
     QImage& image, const QSizeF& logical, qreal dpr, void (*draw)(QPainter&, const QSizeF&))
 {

@@ -21,6 +21,11 @@ void paintVignette(QPainter& painter, const QSizeF& size);
 
 // Whether a backdrop changes with the phase (and so needs a repaint on every tick).
 bool backdropAnimates(BgTreatment treatment);
+// How often an animated backdrop is redrawn, in milliseconds. The gradient's colours move
+// by at most about one step per channel in 66 ms (at its corners, where its axis swings
+// fastest), so 15 frames a second look as smooth as more; the halo's rings and the grid's
+// lines have sharp edges that move and need 30.
+int backdropFrameMs(BgTreatment treatment);
 
 // Paints backdrops frame after frame, keeping what does not move (the grid's glow, the
 // studio light, the vignette) in images sized for the device pixel ratio. Same pixels as

@@ -19,10 +19,6 @@ namespace vorka {
 
 namespace {
 
-// The backdrops move slowly (a 20-second cycle): 30 frames a second look smooth and
-// halve the cost of repainting the stage.
-constexpr int kTickMs = 33;
-
 // The stage's rounded outline as a mask (children included).
 QRegion roundedRegion(const QSize& size, qreal radius)
 {
@@ -37,7 +33,6 @@ StudioStage::StudioStage(VideoRenderer* renderer, QWidget* parent)
     : QWidget(parent)
     , renderer_(renderer)
     , background_(new StudioBackground(this))
-    , vignette_(new Vignette(this))
     , waiting_(new WaitingPanel(this))
     , frame_(new ResizableFrame(this))
     , camera_(new CameraLayer(renderer, frame_))
@@ -64,7 +59,6 @@ StudioStage::StudioStage(VideoRenderer* renderer, QWidget* parent)
         connect(renderer_, &VideoRenderer::sourceChanged, this, &StudioStage::syncContent);
     }
 
-    ticker_.setInterval(kTickMs);
     ticker_.setTimerType(Qt::PreciseTimer);
     connect(&ticker_, &QTimer::timeout, this, &StudioStage::tick);
     clock_.start();
@@ -99,6 +93,8 @@ void StudioStage::updateTicker()
 {
     // Only a phase-dependent backdrop needs the frame clock; the others stay still.
     const bool run = isVisible() && frozenPhase_ < 0 && animationSpeed() > 0 && backdropAnimates(studio_.bgTreatment);
+    if (run)
+        ticker_.setInterval(backdropFrameMs(studio_.bgTreatment));
     if (run && !ticker_.isActive())
         ticker_.start();
     else if (!run)
@@ -183,7 +179,6 @@ void StudioStage::resizeEvent(QResizeEvent* event)
 {
     const QRect all(QPoint(0, 0), size());
     background_->setGeometry(all);
-    vignette_->setGeometry(all);
     waiting_->setGeometry(all);
     reticle_->setGeometry(all);
     setMask(roundedRegion(size(), kClipRadius));

@@ -13,14 +13,13 @@ namespace vorka {
 
 class VideoRenderer;
 class StudioBackground;
-class Vignette;
 class Reticle;
 class WaitingPanel;
 class ResizableFrame;
 class CameraLayer;
 
 // The stage on which the phone's camera is shown: from back to front the animated
-// backdrop, the vignette, a tap catcher (the stage itself: a press that no frame takes
+// backdrop with its vignette, a tap catcher (the stage itself: a press that no frame takes
 // deselects the frame), the waiting card or the movable camera frame, and the thirds
 // guide. The stage owns only the frame's geometry and selection; everything else comes
 // from the session's studio settings.
@@ -75,7 +74,6 @@ private:
     StageFrameState frameState_;
 
     StudioBackground* background_;
-    Vignette* vignette_;
     WaitingPanel* waiting_;
     ResizableFrame* frame_;
     CameraLayer* camera_;

@@ -11,9 +11,11 @@
 namespace vorka {
 
 namespace {
-// The blobs drift about 30 px a second at most: 30 frames a second look smooth and
-// leave the frame budget to the stage.
-constexpr int kTickMs = 33;
+// The blobs drift under 40 px a second and their soft edges change by under 0.3 of a
+// colour step per pixel, so at 12 frames a second a pixel moves by under one step a
+// frame: as smooth as more, at a third of the repaints (each of which also repaints every
+// panel corner it shows through).
+constexpr int kTickMs = 83;
 }  // namespace
 
 AuroraBackground::AuroraBackground(QWidget* parent)

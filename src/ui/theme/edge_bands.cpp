@@ -6,26 +6,31 @@ namespace vorka {
 
 void paintEdgeBands(QPainter& painter, const QImage& image, QPoint deviceOrigin, int band, qreal dpr)
 {
-    // Device pixels throughout, so every strip is a straight copy when the painter only
-    // translates.
-    painter.save();
-    painter.scale(1 / dpr, 1 / dpr);
-    auto copy = [&](const QRect& strip) {
-        if (!strip.isEmpty())
-            painter.drawImage(strip.topLeft() + deviceOrigin, image, strip);
-    };
     const int w = image.width(), h = image.height();
     const int top = std::min(band, h), bottom = std::max(top, h - band);
     const int left = std::min(band, w), right = std::max(left, w - band);
+    auto copy
+        = [&](const QRect& strip) { drawImageInStrips(painter, strip.topLeft() + deviceOrigin, image, strip, dpr); };
     copy(QRect(0, 0, w, top));
     copy(QRect(0, bottom, w, h - bottom));
-    // The sides go in short pieces: under a clip of several rectangles Qt blends through
-    // its span path, which sends anything taller than about 96 rows to its thread pool.
-    constexpr int kPieceRows = 32;
-    for (int y = top; y < bottom; y += kPieceRows) {
-        const int rows = std::min(kPieceRows, bottom - y);
-        copy(QRect(0, y, left, rows));
-        copy(QRect(right, y, w - right, rows));
+    copy(QRect(0, top, left, bottom - top));
+    copy(QRect(right, top, w - right, bottom - top));
+}
+
+void drawImageInStrips(QPainter& painter, QPoint target, const QImage& image, const QRect& source, qreal dpr)
+{
+    // Device pixels throughout, so every strip is a straight copy when the painter only
+    // translates.
+    const QRect part = source & image.rect();
+    if (part.isEmpty())
+        return;
+    painter.save();
+    painter.scale(1 / dpr, 1 / dpr);
+    const QPoint shift = target - source.topLeft();
+    for (int y = part.top(); y <= part.bottom(); y += kStripRows) {
+        const QRect strip(part.left(), y, part.width(), std::min(kStripRows, part.bottom() + 1 - y));
+        // An explicit target: the image's own pixel ratio must not scale it again.
+        painter.drawImage(QRect(strip.topLeft() + shift, strip.size()), image, strip);
     }
     painter.restore();
 }

@@ -17,6 +17,15 @@ namespace vorka {
 // deviceOrigin (device pixels from the painter's logical origin).
 void paintEdgeBands(QPainter& painter, const QImage& image, QPoint deviceOrigin, int band, qreal devicePixelRatio);
 
+// Qt's raster engine hands a blend taller than about 96 rows to its thread pool, whose
+// wake-ups cost more than the blend itself on a small machine; drawn in strips of this
+// many rows, every blend stays on the painting thread.
+inline constexpr int kStripRows = 32;
+
+// Copies the source part of image (device pixels) with its top left at target (device
+// pixels from the painter's logical origin), strip by strip.
+void drawImageInStrips(QPainter& painter, QPoint target, const QImage& image, const QRect& source, qreal dpr);
+
 // The move from one logical position to another in device pixels, when it is whole pixels
 // (a cached picture then serves the new position as it is).
 std::optional<QPoint> wholeDevicePixelMove(QPointF from, QPointF to, qreal devicePixelRatio);

@@ -1,5 +1,6 @@
 #include "ui/theme/glass_card.h"
 
+#include "ui/theme/edge_bands.h"
 #include "ui/theme/palette.h"
 
 #include <QEvent>
@@ -88,7 +89,8 @@ bool GlassCard::eventFilter(QObject* watched, QEvent* event)
         QPainter p(watchedParent_);
         p.setOpacity(shadowOpacity_);
         const ShadowImage& s = shadow();
-        p.drawImage(geometry().topLeft() + s.origin, s.image);
+        const qreal dpr = s.image.devicePixelRatio();
+        drawImageInStrips(p, ((geometry().topLeft() + s.origin) * dpr), s.image, s.image.rect(), dpr);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -121,7 +123,7 @@ void GlassCard::paintEvent(QPaintEvent*)
     if (face_.isNull() || face_.devicePixelRatio() != dpr)
         face_ = renderCardFace(size(), radius_, palette::cardGradient, palette::color(palette::hairline), dpr);
     QPainter p(this);
-    p.drawPixmap(0, 0, face_);
+    drawImageInStrips(p, QPoint(0, 0), face_.toImage(), face_.rect(), dpr);
 }
 
 QPixmap renderCardFace(QSize size, qreal radius, const std::function<QBrush(const QRectF& box)>& fill,

@@ -71,7 +71,15 @@ Pulse::Pulse(QWidget* parent)
     cycle_.setStartValue(0.0);
     cycle_.setEndValue(1.0);
     cycle_.setLoopCount(-1);
-    connect(&cycle_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&cycle_, &QVariantAnimation::valueChanged, this, [this] {
+        // The animation clock ticks 60 times a second; the halo swells by a fifth of a pixel
+        // and fades by under two colour steps in a 30th of a second, so every other tick
+        // is redrawn (each repaint is a whole paint and flush of the window).
+        if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kFrameMs) {
+            sinceRepaint_.start();
+            update();
+        }
+    });
     refreshGlow();
 }
 

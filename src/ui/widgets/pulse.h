@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -46,7 +47,10 @@ private:
     QRgb color_ = 0x4DFFFFFF;
     QPixmap dot_;  // the dot with its glow, reaching beyond the box by dotOrigin_
     QPoint dotOrigin_;
+    static constexpr int kFrameMs = 30;
+
     QVariantAnimation cycle_;
+    QElapsedTimer sinceRepaint_;
     GlowLayer* glowLayer_;
 };
 
