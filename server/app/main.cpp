@@ -1,5 +1,6 @@
 // vorka-server: the local signalling relay (/ws) and feedback collector (/feedback) on one port.
 
+#include "core/logging.h"
 #include "stop_signals.h"
 #include "vorka_server.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorka-server"));
     QCoreApplication::setOrganizationName(QStringLiteral("VORKA"));
+    vorka::installLogging(QStringLiteral("vorka-server"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VORKA signalling relay and feedback collector"));
