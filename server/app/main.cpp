@@ -1,6 +1,7 @@
 // vorka-server: the local signalling relay (/ws), feedback collector (/feedback) and phone page
 // (/phone) on one port, and with --lan the same over TLS for phones on the local network.
 
+#include "core/logging.h"
 #include "lan_address.h"
 #include "stop_signals.h"
 #include "tls/tls_identity.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorka-server"));
     QCoreApplication::setOrganizationName(QStringLiteral("VORKA"));
+    vorka::installLogging(QStringLiteral("vorka-server"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("VORKA signalling relay and feedback collector"));

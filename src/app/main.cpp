@@ -1,3 +1,4 @@
+#include "core/logging.h"
 #include "core/settings.h"
 #include "host/recorder_retirement.h"
 #include "host/window_control.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VORKA"));
     QApplication::setOrganizationName(QStringLiteral("VORKA"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.vorka.Vorka"));  // the menu entry's icon and name
+    vorka::installLogging(QStringLiteral("vorka"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/app_icon.png")));
     QApplication::setQuitOnLastWindowClosed(false);
     vorka::VorkaTheme::apply(app);

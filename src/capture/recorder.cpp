@@ -2,6 +2,7 @@
 
 #include "capture/encoder_process.h"
 #include "capture/recorder_error.h"
+#include "core/log_categories.h"
 #include "core/publish_url.h"
 #include "core/recording_name.h"
 #include "core/settings.h"
@@ -15,6 +16,11 @@
 namespace vorka {
 
 namespace {
+
+const char* jobName(CaptureJob job)
+{
+    return job == CaptureJob::live ? "live" : "recording";
+}
 
 QString exitMessage(const char* job, int exitCode)
 {
@@ -131,6 +137,9 @@ QCoro::Task<> DesktopRecorder::startJob(EncoderJob request, QString streamKey)
                 slot(CaptureJob::live).lastError = maskStreamKey(line, streamKey);
             });
         }
+        // The log handler masks the stream key inside the publish URL.
+        qCDebug(lcCapture).noquote() << jobName(job) << "encoder starts:" << ffmpegPath_
+                                     << arguments.join(QLatin1Char(' '));
         co_await process->start(ffmpegPath_, arguments);
         if (!self)
             throw RecorderError::platform(QStringLiteral("Recorder closed"));
@@ -164,6 +173,7 @@ QCoro::Task<> DesktopRecorder::stopJob(CaptureJob job)
 void DesktopRecorder::onEncoderEnded(CaptureJob job, EncoderProcess* process, int exitCode)
 {
     JobSlot& ended = slot(job);
+    qCDebug(lcCapture) << jobName(job) << "encoder ended with code" << exitCode;
     if (job == CaptureJob::live) {
         if (exitCode != 0 && (!ended.lastError || ended.lastError->isEmpty()))
             ended.lastError = exitMessage("Live", exitCode);

@@ -18,15 +18,6 @@ void overrideFrom(const QProcessEnvironment& env, const char* name, QString& val
         value = env.value(key);
 }
 
-QString defaultEncoder()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("ffmpeg.exe");
-#else
-    return QStringLiteral("ffmpeg");
-#endif
-}
-
 }  // namespace
 
 Settings Settings::defaults()
@@ -39,7 +30,7 @@ Settings Settings::defaults()
     s.dliveIngestHost = QStringLiteral("stream.dlive.tv");
     s.tiktokIngestHost = QStringLiteral("push.tiktok.com");
     s.downloadUrl = QStringLiteral("https://vorka.app/download");
-    s.encoderPath = defaultEncoder();
+    s.encoderPath = defaultEncoderProgram();
     return s;
 }
 

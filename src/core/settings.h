@@ -29,6 +29,9 @@ struct Settings {
     static Settings defaults();
 };
 
+// The encoder found on the search path (and, on Windows, beside the app): per-OS files.
+QString defaultEncoderProgram();
+
 // The settings in force for this process (read once from the environment).
 const Settings& settings();
 

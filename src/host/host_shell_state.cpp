@@ -1,6 +1,7 @@
 #include "host/host_shell_state.h"
 
 #include "capture/recorder.h"
+#include "core/log_categories.h"
 #include "host/recorder_retirement.h"
 
 #include <QJsonArray>
@@ -60,6 +61,8 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     , renderer_(std::make_unique<VideoRenderer>())
 {
     qRegisterMetaType<PeerConnectionState>();
+    // The status line is set in many places and always announced by changed().
+    connect(this, &HostShellState::changed, this, &HostShellState::logStatusChange);
     recorder_ = options_.recorderFactory ? options_.recorderFactory() : std::make_unique<DesktopRecorder>();
     broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this);
     connect(broadcast_.get(), &BroadcastCommands::changed, this, &HostShellState::changed);
@@ -239,11 +242,20 @@ void HostShellState::onPeerState(PeerConnectionState state)
     if (disposing_)
         return;
     rtcState_ = state;
+    qCDebug(lcLink) << "peer connection state" << int(state);
     if (state == PeerConnectionState::connected)
         status_ = t("Canli", "Live");
     else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected)
         status_ = t("Baglanti koptu", "Link lost");
     emit changed();
+}
+
+void HostShellState::logStatusChange()
+{
+    if (status_ == loggedStatus_)
+        return;
+    loggedStatus_ = status_;
+    qCDebug(lcUi).noquote() << "status:" << status_;
 }
 
 void HostShellState::onChannelError(const QString& error)

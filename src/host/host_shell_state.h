@@ -110,6 +110,7 @@ private:
     void disposeAnswerer();
     void onRemoteStream(std::shared_ptr<VideoSource> stream);
     void onPeerState(PeerConnectionState state);
+    void logStatusChange();
 
     Language language_;
     Options options_;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<Answerer> rtc_;
     QString code_ = noCode();
     QString status_;
+    QString loggedStatus_;
     bool phonePaired_ = false;
     std::optional<PeerConnectionState> rtcState_;
     StudioSettings studio_;

@@ -1,6 +1,7 @@
 #include "host/overlay_switch.h"
 
-#include <QLoggingCategory>
+#include "core/log_categories.h"
+
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -13,8 +14,6 @@
 namespace vorka {
 
 namespace {
-Q_LOGGING_CATEGORY(lcOverlay, "vorka.overlay", QtWarningMsg)  // debug lines: silent by default
-
 using Step = std::function<QCoro::Task<>()>;
 }  // namespace
 
@@ -72,7 +71,7 @@ QCoro::Task<> OverlaySwitch::inTurn(Command command)
         co_await (this->*command)();
     } catch (const std::exception& e) {
         // The window refused a call: the command ends there, as if it had finished.
-        qCDebug(lcOverlay) << "window call failed:" << e.what();
+        qCDebug(lcUi) << "window call failed:" << e.what();
     }
     if (!self)
         co_return;

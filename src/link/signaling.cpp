@@ -1,5 +1,7 @@
 #include "link/signaling.h"
 
+#include "core/log_categories.h"
+
 #include <QCoroSignal>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -82,8 +84,10 @@ QCoro::Task<> Signaling::connect()
             = socket && !socket->errorString().isEmpty() && socket->error() != QAbstractSocket::UnknownSocketError
             ? socket->errorString()
             : QStringLiteral("connection timed out");
+        qCDebug(lcLink) << "signalling connection to" << url_.toString() << "failed:" << reason;
         throw std::runtime_error(reason.toStdString());
     }
+    qCDebug(lcLink) << "signalling connected to" << url_.toString();
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, &Signaling::onTextFrame);
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this, &Signaling::onBinaryFrame);
     QObject::connect(
@@ -101,6 +105,7 @@ void Signaling::send(const QJsonObject& message)
 {
     if (!channel_)
         return;
+    qCDebug(lcLink) << "signalling sends" << message.value(QStringLiteral("type")).toString();
     channel_->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
@@ -146,6 +151,7 @@ void Signaling::onTextFrame(const QString& text)
     if (!onMessage_)
         return;
     const QJsonObject message = document.object();
+    qCDebug(lcLink) << "signalling received" << message.value(QStringLiteral("type")).toString();
     QPointer<Signaling> self(this);
     inbox_.enqueue([handler = onMessage_, message]() -> QCoro::Task<> { co_await handler(message); },
         [self](std::exception_ptr error) {
@@ -170,6 +176,7 @@ void Signaling::onDisconnected()
     if (!listening_ || closeReported_)
         return;
     closeReported_ = true;
+    qCDebug(lcLink) << "signalling connection closed";
     if (onClose_)
         onClose_();
 }

@@ -61,11 +61,13 @@ QImage canvas(int w, int h)
     return img;
 }
 
-QImage appIcon()
+// Drawn on a 512-unit grid and scaled, so every size is rendered rather than resampled.
+QImage appIcon(int size = 512)
 {
-    QImage img = canvas(512, 512);
+    QImage img = canvas(size, size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 512.0, size / 512.0);
     QPainterPath tile;
     tile.addRoundedRect(QRectF(16, 16, 480, 480), 110, 110);
     QLinearGradient bg(0, 0, 512, 512);
@@ -121,10 +123,24 @@ QImage logoBanner()
 
 }  // namespace
 
+// The app icon in the sizes of the freedesktop hicolor theme: DIR/NxN/apps/NAME.png.
+bool saveHicolorIcons(const QDir& out, const QString& name)
+{
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!out.mkpath(folder) || !appIcon(size).save(out.filePath(folder + QLatin1Char('/') + name + ".png")))
+            return false;
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // vorka-asset-gen --hicolor DIR NAME: the desktop icon for packages.
+    if (argc == 4 && QByteArray(argv[1]) == "--hicolor")
+        return saveHicolorIcons(QDir(QString::fromLocal8Bit(argv[2])), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/images"));
     QDir().mkpath(out.path());
     const bool ok = appIcon().save(out.filePath(QStringLiteral("app_icon.png")))

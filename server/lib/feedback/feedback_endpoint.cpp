@@ -3,7 +3,7 @@
 #include "feedback/feedback_validator.h"
 #include "json/strict_json.h"
 
-#include <QTextStream>
+#include "core/log_categories.h"
 
 namespace vorka::server {
 
@@ -30,7 +30,7 @@ HttpResponse FeedbackEndpoint::handle(const HttpRequest& request)
         return HttpResponse::error(400, result.error);
     QString error;
     if (!store_.append(result.line, &error)) {
-        QTextStream(stderr) << "vorka-server: cannot store feedback in " << store_.path() << ": " << error << Qt::endl;
+        qCWarning(lcServer).noquote() << "cannot store feedback in" << store_.path() << ":" << error;
         return HttpResponse::error(500, QStringLiteral("feedback could not be stored"));
     }
     HttpResponse response;

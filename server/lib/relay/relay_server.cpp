@@ -2,6 +2,8 @@
 
 #include "relay/relay_frame.h"
 
+#include "core/log_categories.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -125,6 +127,8 @@ void RelayServer::hostCreate(Connection* connection, Client& client)
         return;
     }
     setRole(client, Role::host, *code);
+    // Pairing codes let a phone in, so they stay out of the log.
+    qCDebug(lcServer) << "session opened for a host from" << connection->peerAddress().toString();
     connection->sendText(
         compactJson(QJsonObject {{QStringLiteral("type"), QStringLiteral("hosted")}, {QStringLiteral("code"), *code}}));
 }
@@ -148,6 +152,7 @@ void RelayServer::join(Connection* connection, Client& client, const QJsonObject
     }
     Session* session = code.isString() ? sessions_.find(code.toString()) : nullptr;
     if (!session) {
+        qCDebug(lcServer) << "unknown pairing code from" << address.toString();
         joinLimiter_.recordFailure(address);
         sendError(connection, text(relay_error::unknownCode));
         return;
@@ -173,6 +178,7 @@ void RelayServer::autoJoin(Connection* connection, Client& client)
 void RelayServer::attachPhone(Connection* connection, Client& client, Session& session, const QString& code)
 {
     session.phone = connection;
+    qCDebug(lcServer) << "phone from" << connection->peerAddress().toString() << "joined a session";
     setRole(client, Role::phone, code);
     sendType(connection, QStringLiteral("joined"));
     sendType(session.host, QStringLiteral("peer_joined"));
@@ -213,6 +219,7 @@ void RelayServer::onDisconnected(Connection* connection)
             endSession(client.code);
         } else if (client.role == Role::phone) {
             if (Session* session = sessions_.find(client.code)) {
+                qCDebug(lcServer) << "phone left its session";
                 session->phone = nullptr;
                 sendType(session->host, QStringLiteral("peer_left"));
             }
@@ -226,6 +233,7 @@ void RelayServer::endSession(const QString& code)
     Session* session = sessions_.find(code);
     if (!session)
         return;
+    qCDebug(lcServer) << "session closed";
     if (Connection* phone = session->phone) {
         const auto phoneClient = clients_.find(phone);
         if (phoneClient != clients_.end())

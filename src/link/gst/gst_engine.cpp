@@ -1,5 +1,6 @@
 #include "link/gst/gst_engine.h"
 
+#include "core/log_categories.h"
 #include "core/settings.h"
 #include "link/gst/answer_plan.h"
 #include "link/gst/gst_peer_connection.h"
@@ -204,7 +205,7 @@ QCoro::Task<std::shared_ptr<rtc::PeerConnection>> Engine::createPeerConnection(
     }
     const WebRtcBinIceServers servers = mapIceServers(configuration, addresses);
     for (const QString& note : servers.dropped)
-        qCInfo(lcGstLink) << "ICE server left out:" << note;
+        qCInfo(lcLink) << "ICE server left out:" << note;
     co_return std::make_shared<GstPeerConnection>(servers, jitterLatencyMs_);
 }
 

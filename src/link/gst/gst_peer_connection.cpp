@@ -1,5 +1,6 @@
 #include "link/gst/gst_peer_connection.h"
 
+#include "core/log_categories.h"
 #include "link/gst/answer_plan.h"
 #include "link/gst/receive_branch.h"
 
@@ -7,8 +8,6 @@
 #include <QTimer>
 
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcGstLink, "vorka.link.gst", QtCriticalMsg)
 
 namespace vorka::gst {
 
@@ -91,7 +90,7 @@ GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, unsigne
         gboolean added = FALSE;
         g_signal_emit_by_name(webrtc_, "add-turn-server", turn.toUtf8().constData(), &added);
         if (!added)
-            qCWarning(lcGstLink) << "webrtcbin refused a TURN server";
+            qCWarning(lcLink) << "webrtcbin refused a TURN server";
     }
 
     handlers_.push_back(g_signal_connect_data(webrtc_, "on-ice-candidate", G_CALLBACK(handleIceCandidate),
@@ -273,7 +272,7 @@ void GstPeerConnection::onRemoteTrack(std::shared_ptr<rtc::BasicTrack> track)
 
 void GstPeerConnection::onPipelineError(const QString& message)
 {
-    qCWarning(lcGstLink) << "pipeline error:" << message;
+    qCWarning(lcLink) << "pipeline error:" << message;
     emit connectionStateChanged(PeerConnectionState::failed);
 }
 

@@ -7,13 +7,10 @@
 #include "link/rtc/peer_connection.h"
 
 #include <QList>
-#include <QLoggingCategory>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
-
-Q_DECLARE_LOGGING_CATEGORY(lcGstLink)
 
 namespace vorka::gst {
 
