@@ -204,7 +204,7 @@ void TestCallCycles::everyFinishedCallGivesBackWhatItTook()
         return;
 
     Holdings now = holdings();
-    QTest::qWaitFor([&] { return backTo(now = holdings(), afterFirst); }, 15000);
+    (void)QTest::qWaitFor([&] { return backTo(now = holdings(), afterFirst); }, 15000);
     qInfo().noquote() << QStringLiteral("%1 calls in %2 s; after the first: %3; after the last: %4")
                              .arg(kCalls)
                              .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1)

@@ -103,7 +103,7 @@ struct Harness {
     {
         relay.sendJson(message);
         relay.sendJson({{"type", "offer"}, {"sdp", "marker"}});
-        QTest::qWaitFor([&] { return answerer().calls.contains("offer:marker"); }, 5000);
+        (void)QTest::qWaitFor([&] { return answerer().calls.contains("offer:marker"); }, 5000);
         answerer().calls.removeAll("offer:marker");
     }
 };

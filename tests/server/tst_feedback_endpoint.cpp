@@ -38,7 +38,7 @@ QByteArray rawExchange(quint16 port, const QByteArray& request)
         return {};
     socket.write(request);
     QByteArray answer;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             answer += socket.readAll();
             return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n{");

@@ -226,7 +226,7 @@ private slots:
         QVERIFY(socket.waitForConnected(5000));
         socket.write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" + headers + "\r\n");
         QByteArray answer;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 answer += socket.readAll();
                 return answer.size() >= status.size();

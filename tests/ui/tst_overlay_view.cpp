@@ -56,7 +56,7 @@ struct Screen {
     OverlayView* enterOverlay()
     {
         QTest::mouseClick(card()->openButton(), Qt::LeftButton);
-        QTest::qWaitFor([this] { return shell->state().overlay().idle() && shell->overlayView(); });
+        (void)QTest::qWaitFor([this] { return shell->state().overlay().idle() && shell->overlayView(); });
         shell->resize(380, 214);  // what the window control does to the real window
         return shell->overlayView();
     }
