@@ -129,6 +129,9 @@ void GstPeerConnection::addTransceivers(const QByteArray& offerSdp)
 {
     const AnswerPlan plan = planAnswer(offerSdp, decodableVideoCodecs());
     mids_ = plan.mids;
+    for (const PlannedTransceiver& planned : plan.transceivers)
+        if (planned.kind == QLatin1String("video"))
+            videoEncoding_ = planned.codecs.first();
     if (transceiversAdded_)
         return;
     transceiversAdded_ = true;
@@ -207,6 +210,10 @@ QCoro::Task<> GstPeerConnection::setLocalDescription(rtc::SessionDescription des
     const GstWebRTCSDPType type
         = description.type == QLatin1String("offer") ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER;
     co_await applyDescription("set-local-description", type, std::move(message));
+    // The phone sends the answer's first codec. Its decoder loads while ICE and DTLS run,
+    // not before the answer: loading a plugin holds GStreamer's registry.
+    if (!videoEncoding_.isEmpty())
+        preloadDecoder(videoEncoding_);
 }
 
 QCoro::Task<> GstPeerConnection::addCandidate(rtc::IceCandidate candidate)

@@ -57,6 +57,7 @@ private:
     std::vector<gulong> handlers_;
     std::vector<std::weak_ptr<ReplyState>> replies_;
     QStringList mids_;
+    QString videoEncoding_;  // of the answer's first video codec
     bool transceiversAdded_ = false;
     bool closed_ = false;
 };

@@ -7,7 +7,10 @@
 #include <gst/video/video.h>
 
 #include <QImage>
+#include <QSet>
+#include <QThreadPool>
 
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -200,29 +203,44 @@ void addProbe(GstElement* element, GstPadProbeCallback callback, const BranchRef
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, callback, new BranchRef(branch), releaseBranchRef);
 }
 
+// The decoders of an encoding, best first.
+std::vector<const char*> decoderFactories(const QString& encoding)
+{
+    if (encoding == QLatin1String("VP8"))
+        return {"vp8dec"};
+    if (encoding == QLatin1String("VP9"))
+        return {"vp9dec"};
+    if (encoding == QLatin1String("H264"))
+        return {"avdec_h264", "openh264dec"};
+    return {};
+}
+
 // Depayloader and decoder of the phone's video; returns the decoder.
 GstElement* addVideoDecoding(BranchParts& parts, const QString& encoding)
 {
     GstElement* depay = nullptr;
-    GstElement* decoder = nullptr;
     if (encoding == QLatin1String("VP8")) {
         depay = parts.add("rtpvp8depay");
-        decoder = parts.add("vp8dec");
     } else if (encoding == QLatin1String("VP9")) {
         depay = parts.add("rtpvp9depay");
-        decoder = parts.add("vp9dec");
     } else if (encoding == QLatin1String("H264")) {
         depay = parts.add("rtph264depay");
         parts.add("h264parse");
-        decoder = parts.tryAdd("avdec_h264");
-        if (decoder)
-            // Slice threads only: frame threads hold back a frame per thread.
-            gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
-        else
-            decoder = parts.add("openh264dec");
     } else {
         throw std::runtime_error("No decoder for " + encoding.toStdString());
     }
+    const std::vector<const char*> decoders = decoderFactories(encoding);
+    GstElement* decoder = nullptr;
+    for (const char* factory : decoders) {
+        if ((decoder = parts.tryAdd(factory))) {
+            if (qstrcmp(factory, "avdec_h264") == 0)
+                // Slice threads only: frame threads hold back a frame per thread.
+                gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
+            break;
+        }
+    }
+    if (!decoder)
+        throw std::runtime_error(std::string("GStreamer element missing: ") + decoders.front());
     // After loss: drop the broken frames and ask the phone for a keyframe at once.
     g_object_set(depay, "wait-for-keyframe", TRUE, "request-keyframe", TRUE, nullptr);
     return decoder;
@@ -248,6 +266,25 @@ QString trackId(GstPad* pad)
 }
 
 }  // namespace
+
+void preloadDecoder(const QString& encoding)
+{
+    static std::mutex mutex;
+    static QSet<QString> started;
+    {
+        const std::lock_guard lock(mutex);
+        if (started.contains(encoding))
+            return;
+        started.insert(encoding);
+    }
+    QThreadPool::globalInstance()->start([encoding] {
+        for (const char* factory : decoderFactories(encoding))
+            if (GstElement* element = gst_element_factory_make(factory, nullptr)) {
+                gst_object_unref(gst_object_ref_sink(element));
+                return;
+            }
+    });
+}
 
 std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad, const ElementMaker& make)
 {

@@ -23,4 +23,9 @@ namespace vorka::gst {
 using ElementMaker = std::function<GstElement*(const char* factory)>;
 std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad, const ElementMaker& make = {});
 
+// Loads the decoder of this encoding (RTP encoding name) on a pool thread, once per
+// process, so that the branch made when the stream starts does not wait for its plugin.
+// Any thread.
+void preloadDecoder(const QString& encoding);
+
 }  // namespace vorka::gst
