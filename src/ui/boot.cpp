@@ -42,11 +42,16 @@ Boot::Boot(HostShellState::Options hostOptions, QWidget* parent)
     splashFade_.setStartValue(1.0);
     splashFade_.setEndValue(0.0);
     splashFade_.setEasingCurve(easeOutCubic());
-    connect(&splashFade_, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& v) { splashOpacity_->setOpacity(v.toDouble()); });
+    connect(&splashFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        if (splashOpacity_)
+            splashOpacity_->setOpacity(v.toDouble());
+    });
     connect(&splashFade_, &QVariantAnimation::finished, this, [this] {
-        // Faded out: hidden, so neither its background nor its clocks cost anything more.
+        // Faded out: gone, with its clocks and its pictures (the aurora's alone take 8 MB).
         splash_->hide();
+        splash_->deleteLater();
+        splash_ = nullptr;
+        splashOpacity_ = nullptr;  // the splash's child
         splashGone_ = true;
         emit splashFaded();
     });
@@ -59,7 +64,8 @@ void Boot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     content_->setGeometry(rect());
-    splash_->setGeometry(rect());
+    if (splash_)
+        splash_->setGeometry(rect());
 }
 
 void Boot::loadPrefs()

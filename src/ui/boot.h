@@ -38,6 +38,7 @@ public:
     Language language() const { return language_; }
     HostShell* hostShell() const { return hostShell_; }
     DesktopOnboarding* onboarding() const { return onboarding_; }
+    // The splash while it plays; nullptr once it has faded out (it is deleted then).
     SplashScreen* splash() const { return splash_; }
     // The splash has faded out completely and lets every input through.
     bool splashGone() const { return splashGone_; }

@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,13 +97,21 @@ constexpr int kBannerHeight = 74;
 constexpr int kBannerRadius = 14;
 constexpr int kCaptionGap = 8;
 
-const QImage& bannerImage()
+const QString& bannerPath()
 {
-    static const QImage image = [] {
+    static const QString path = [] {
         registerResources();
-        return QImage(QStringLiteral(":/images/logo_banner.png"));
+        return QStringLiteral(":/images/logo_banner.png");
     }();
-    return image;
+    return path;
+}
+
+// Read from the file's header: the decoded picture (1.4 MB) is only needed while the
+// banner is rendered.
+QSize bannerImageSize()
+{
+    static const QSize size = QImageReader(bannerPath()).size();
+    return size;
 }
 }  // namespace
 
@@ -137,7 +146,8 @@ void LogoBanner::setLanguage(Language language)
 QSize LogoBanner::sizeHint() const
 {
     const int height = kBannerHeight + kCaptionGap + QFontMetrics(captionFont()).height();
-    return {kBannerHeight * bannerImage().width() / qMax(1, bannerImage().height()), height};
+    const QSize image = bannerImageSize();
+    return {kBannerHeight * image.width() / qMax(1, image.height()), height};
 }
 
 QSize LogoBanner::minimumSizeHint() const
@@ -162,7 +172,7 @@ void LogoBanner::paintEvent(QPaintEvent*)
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF frame(0, 0, width(), kBannerHeight);
-        const QImage& image = bannerImage();
+        const QImage image(bannerPath());
         if (!image.isNull()) {
             // Cover the frame, keeping the image's left edge and its vertical middle.
             const qreal scale = qMax(frame.width() / image.width(), frame.height() / image.height());

@@ -123,6 +123,9 @@ private slots:
         QVERIFY(boot.splashGone());
         QVERIFY(boot.hostShell());
         QVERIFY(isInside(boot.childAt(centre), boot.hostShell()));
+        // Nothing of it stays behind: its animated background keeps large pictures.
+        QVERIFY(!boot.splash());
+        QTRY_VERIFY(boot.findChildren<SplashScreen*>().isEmpty());
     }
 
     void unwritableStoreKeepsTheLanguageButNeverTrapsTheOnboarding()
