@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +89,8 @@ private:
     {
         const pid_t pid = fork();
         if (pid == 0) {
+            // Gone with the test, even when it dies: its output pipe must not stay open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             for (int fd = 3; fd < 256; ++fd) {
                 if (fd != keepFd)
                     close(fd);

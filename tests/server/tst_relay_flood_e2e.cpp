@@ -61,6 +61,25 @@ double cpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Shows what the server printed when the test fails.
+class OutputOnFailure {
+public:
+    explicit OutputOnFailure(const ChildProcess* server)
+        : server_(server)
+    {
+    }
+    ~OutputOnFailure()
+    {
+        if (server_ && QTest::currentTestFailed())
+            qWarning().noquote() << "vorka-server printed:\n" << server_->output();
+    }
+    OutputOnFailure(const OutputOnFailure&) = delete;
+    OutputOnFailure& operator=(const OutputOnFailure&) = delete;
+
+private:
+    const ChildProcess* server_;
+};
+
 }  // namespace
 
 // The real vorka-server with few descriptors, under a bounded flood of idle and hoarding
@@ -124,6 +143,7 @@ private slots:
         const int port = freeTcpPort();
         const auto server = startServer(prlimit_, 64, port);
         QVERIFY(server);
+        const OutputOnFailure report(server.get());
         Flood flood;
         flood.start(quint16(port), 2, 8, 40);
         QTest::qWait(1500);
@@ -137,9 +157,15 @@ private slots:
     {
         // 90 connections are open when the limit falls to 64 descriptors: more than the event
         // loop may poll under it. The server must shed them down to what fits and keep pairing.
+#ifdef VORKA_SANITIZED
+        // Until it has shed them, pipe() fails; the sanitizers probe memory through a pipe
+        // before they trust a vtable, and then report every virtual call as a fault.
+        QSKIP("the sanitizers' own checks need free descriptors");
+#endif
         const int port = freeTcpPort();
         const auto server = startServer(prlimit_, 1024, port);
         QVERIFY(server);
+        const OutputOnFailure report(server.get());
         Flood flood;
         flood.start(quint16(port), 2, 3, 30);
         QTest::qWait(1500);
