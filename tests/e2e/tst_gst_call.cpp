@@ -85,6 +85,8 @@ private slots:
     void initTestCase() { gst::initialise(); }
     void phoneCameraReachesTheRenderer_data();
     void phoneCameraReachesTheRenderer();
+    void nothingArrivesWhileHiddenAndTheStreamResumes_data();
+    void nothingArrivesWhileHiddenAndTheStreamResumes();
 };
 
 void TestGstCall::phoneCameraReachesTheRenderer_data()
@@ -146,6 +148,53 @@ void TestGstCall::phoneCameraReachesTheRenderer()
     host->dispose();
     QTRY_VERIFY_WITH_TIMEOUT(!phone.isRunning(), 10000);
     QVERIFY(!renderer.hasFrame());
+}
+
+void TestGstCall::nothingArrivesWhileHiddenAndTheStreamResumes_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("vp8") << QStringLiteral("vp8");
+    QTest::newRow("h264") << QStringLiteral("h264");
+}
+
+// A minimised window: no frame is depayloaded, decoded or delivered; shown again, the
+// stream resumes from a keyframe the host asks for, at the size now shown.
+void TestGstCall::nothingArrivesWhileHiddenAndTheStreamResumes()
+{
+    QFETCH(QString, codec);
+
+    auto engine = std::make_shared<gst::Engine>();
+    std::unique_ptr<WebRtcHost> host;
+    TestRelay relay([&](const QJsonObject& message) {
+        const QString type = message.value("type").toString();
+        if (type == QLatin1String("offer"))
+            host->handleOffer(message.value("sdp").toString());
+        else if (type == QLatin1String("ice"))
+            host->handleIce(message.value("candidate").toObject());
+    });
+    host = std::make_unique<WebRtcHost>(relay, engine, loopbackConfiguration());
+    VideoRenderer renderer;
+    connect(host.get(), &Answerer::remoteStreamChanged, &renderer, &VideoRenderer::setSource);
+    QObject view;
+    renderer.setViewBox(&view, QSize(640, 360));
+
+    // Keyframes only every 10 s, so the resumed stream depends on the host's request.
+    test::ChildProcess phone(test::builtProgram("vorka-phone-sim"),
+        QStringList {"--server", relay.url(), "--code", "123456", "--size", "640x360", "--codec", codec,
+            "--keyframe-interval", "300", "--duration", "30"});
+    QVERIFY(phone.start());
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= 10, 15000);
+
+    renderer.setViewBox(&view, QSize(0, 0));
+    QTest::qWait(500);  // frames already past the depayloader still arrive
+    const auto whileHidden = renderer.frameCount();
+    QTest::qWait(1500);
+    QCOMPARE(renderer.frameCount(), whileHidden);
+
+    renderer.setViewBox(&view, QSize(320, 180));
+    QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= whileHidden + 10, 5000);
+    QCOMPARE(renderer.frameSize(), QSize(320, 180));
+    host->dispose();
 }
 
 QTEST_GUILESS_MAIN(TestGstCall)

@@ -35,12 +35,15 @@ int main(int argc, char** argv)
     const QCommandLineOption audio("audio", "Also send a tone as an audio track.");
     const QCommandLineOption size("size", "Frame size, WIDTHxHEIGHT (default 1280x720).", "size", "1280x720");
     const QCommandLineOption fps("fps", "Frame rate (default 30).", "fps", "30");
+    const QCommandLineOption keyframes(
+        "keyframe-interval", "Frames between scheduled keyframes (default 60).", "frames", "60");
     const QCommandLineOption timestamp("timestamp", "Stamp each frame with its capture time (top rows).");
     const QCommandLineOption duration("duration", "Quit after this many seconds.", "seconds", "0");
     const QCommandLineOption quitAfter("quit-after-connected", "Quit this many seconds after connecting.", "seconds");
     const QCommandLineOption repeat("repeat-offer", "Send the same offer twice, 100 ms apart.");
     const QCommandLineOption sayBye("say-bye", "Send \"bye\" before quitting.");
-    parser.addOptions({server, code, source, codec, audio, size, fps, timestamp, duration, quitAfter, repeat, sayBye});
+    parser.addOptions(
+        {server, code, source, codec, audio, size, fps, keyframes, timestamp, duration, quitAfter, repeat, sayBye});
     parser.process(app);
 
     PhoneOptions options;
@@ -63,6 +66,9 @@ int main(int argc, char** argv)
     options.pipeline.fps = parser.value(fps).toInt(&ok);
     if (!ok || options.pipeline.fps < 1 || options.pipeline.fps > 120)
         return fail(QStringLiteral("--fps must be between 1 and 120"));
+    options.pipeline.keyframeInterval = parser.value(keyframes).toInt(&ok);
+    if (!ok || options.pipeline.keyframeInterval < 1)
+        return fail(QStringLiteral("--keyframe-interval must be a number of frames"));
     options.durationSeconds = parser.value(duration).toInt(&ok);
     if (!ok || options.durationSeconds < 0)
         return fail(QStringLiteral("--duration must be a number of seconds"));

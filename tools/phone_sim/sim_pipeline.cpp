@@ -40,21 +40,23 @@ QString sourceDescription(const QString& source)
     return {};
 }
 
-QString encoderDescription(const QString& codec)
+QString encoderDescription(const QString& codec, int keyframeInterval)
 {
     // One encoder thread: with two, libvpx's threads wait on each other so much on a busy
     // two-core machine that 720p30 falls to a few frames per second (90 frames: 14.5 s
     // against 1.6 s with one thread).
     if (codec == QLatin1String("vp8"))
         return QStringLiteral("vp8enc deadline=1 cpu-used=16 lag-in-frames=0 error-resilient=partitions "
-                              "keyframe-max-dist=60 end-usage=cbr target-bitrate=2500000 threads=1 "
+                              "keyframe-max-dist=%1 end-usage=cbr target-bitrate=2500000 threads=1 "
                               "! rtpvp8pay pt=96 picture-id-mode=15-bit "
-                              "! application/x-rtp,media=video,encoding-name=VP8,payload=96");
+                              "! application/x-rtp,media=video,encoding-name=VP8,payload=96")
+            .arg(keyframeInterval);
     if (codec == QLatin1String("h264"))
-        return QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=60 bitrate=2500 "
+        return QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%1 bitrate=2500 "
                               "! video/x-h264,profile=constrained-baseline "
                               "! rtph264pay pt=102 config-interval=-1 aggregate-mode=zero-latency "
-                              "! application/x-rtp,media=video,encoding-name=H264,payload=102");
+                              "! application/x-rtp,media=video,encoding-name=H264,payload=102")
+            .arg(keyframeInterval);
     return {};
 }
 
@@ -63,7 +65,7 @@ QString encoderDescription(const QString& codec)
 GstElement* buildSendPipeline(const PipelineOptions& options, QString& error)
 {
     const QString source = sourceDescription(options.source);
-    const QString encoder = encoderDescription(options.codec);
+    const QString encoder = encoderDescription(options.codec, options.keyframeInterval);
     if (source.isEmpty()) {
         error = QStringLiteral("unknown source ") + options.source;
         return nullptr;

@@ -13,6 +13,7 @@ struct PipelineOptions {
     bool audio = false;
     QSize size {1280, 720};
     int fps = 30;
+    int keyframeInterval = 60;  // frames; the host may ask for one sooner
     bool timestamp = false;
 };
 

@@ -97,7 +97,7 @@ struct VideoBranch {
 
     const std::shared_ptr<rtc::BasicTrack> track;
     GstElement* const filter;  // the converter's output caps
-    // The decoder's thread.
+    // The depayloader's and decoder's streaming thread.
     bool skipping = false;
     int skippedSinceKeyRequest = 0;
     // The converter's thread.
@@ -123,16 +123,23 @@ bool nobodyShows(QSize displayBox)
 // Ask the phone for a keyframe again after this many skipped frames, in case a request got lost.
 constexpr int kFramesPerKeyRequest = 30;
 
-// On the decoder's input: while nobody shows the frames, nothing is decoded. Once someone
-// does again, frames are skipped up to the next keyframe, which is asked for at once.
-GstPadProbeReturn decodeOnlyWhatIsShown(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+// On the depayloader's input: while nobody shows the frames, the stream's packets go no
+// further (no depayloading, parsing or decoding).
+GstPadProbeReturn receiveOnlyWhatIsShown(GstPad*, GstPadProbeInfo*, gpointer data)
 {
     VideoBranch& branch = *branchOf(data);
-    if (nobodyShows(branch.track->displayBox())) {
-        branch.skipping = true;
-        branch.skippedSinceKeyRequest = 0;
-        return GST_PAD_PROBE_DROP;
-    }
+    if (!nobodyShows(branch.track->displayBox()))
+        return GST_PAD_PROBE_OK;
+    branch.skipping = true;
+    branch.skippedSinceKeyRequest = 0;
+    return GST_PAD_PROBE_DROP;
+}
+
+// On the decoder's input (the same streaming thread): once someone shows the frames again,
+// frames are skipped up to the next keyframe, which is asked for at once.
+GstPadProbeReturn decodeFromAKeyframe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    VideoBranch& branch = *branchOf(data);
     if (!branch.skipping)
         return GST_PAD_PROBE_OK;
     if (!GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT)) {
@@ -317,7 +324,8 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
         g_object_set(
             sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "async", FALSE, nullptr);
         const auto branch = std::make_shared<VideoBranch>(track, filter);
-        addProbe(decoder, decodeOnlyWhatIsShown, branch);
+        addProbe(parts.elements().front(), receiveOnlyWhatIsShown, branch);
+        addProbe(decoder, decodeFromAKeyframe, branch);
         addProbe(converter, convertToTheShownSize, branch);
         GstAppSinkCallbacks callbacks {};
         callbacks.new_sample = onNewSample;

@@ -13,8 +13,8 @@ namespace vorka::gst {
 
 // Streaming thread (webrtcbin's pad-added). Links a new receive pad of webrtcbin to
 // its branch inside `pipeline` and returns the track it feeds:
-// video: depayloader (waits for and requests keyframes after loss), decoder (fed only
-// while someone shows the frames), a small leaky queue, one pass that scales the frame
+// video: depayloader (fed only while someone shows the frames; waits for and requests
+// keyframes after loss), decoder (from a keyframe on), a small leaky queue, one pass that scales the frame
 // to cover the box it is shown in and converts it to BGRx, and an appsink that hands
 // QImages to the track;
 // audio: a fakesink (the phone's sound is never decoded). Throws std::runtime_error;
