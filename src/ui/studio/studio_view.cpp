@@ -59,8 +59,7 @@ StudioStage::StudioStage(VideoRenderer* renderer, QWidget* parent)
         connect(renderer_, &VideoRenderer::sourceChanged, this, &StudioStage::syncContent);
     }
 
-    ticker_.setTimerType(Qt::PreciseTimer);
-    connect(&ticker_, &QTimer::timeout, this, &StudioStage::tick);
+    connect(&ticker_, &FrameTicker::tick, this, &StudioStage::tick);
     clock_.start();
     applyLook();
     syncContent();
@@ -94,7 +93,7 @@ void StudioStage::updateTicker()
     // Only a phase-dependent backdrop needs the frame clock; the others stay still.
     const bool run = isVisible() && frozenPhase_ < 0 && animationSpeed() > 0 && backdropAnimates(studio_.bgTreatment);
     if (run)
-        ticker_.setInterval(backdropFrameMs(studio_.bgTreatment));
+        ticker_.setEveryNthTick(backdropFrameMs(studio_.bgTreatment) / FrameTicker::kTickMs);
     if (run && !ticker_.isActive())
         ticker_.start();
     else if (!run)

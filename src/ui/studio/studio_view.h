@@ -3,10 +3,10 @@
 #include "core/frame_geometry.h"
 #include "core/language.h"
 #include "core/studio_settings.h"
+#include "ui/theme/frame_ticker.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 namespace vorka {
@@ -80,7 +80,7 @@ private:
     Reticle* reticle_;
 
     QElapsedTimer clock_;
-    QTimer ticker_;
+    FrameTicker ticker_;
     double frozenPhase_ = -1;
     bool pressed_ = false;
 };

@@ -1,8 +1,10 @@
 #include "ui/theme/aurora_background.h"
 
 #include "ui/theme/animation.h"
+#include "ui/theme/edge_bands.h"
 #include "ui/theme/palette.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -12,19 +14,18 @@ namespace vorka {
 
 namespace {
 // The blobs drift under 40 px a second and their soft edges change by under 0.3 of a
-// colour step per pixel, so at 12 frames a second a pixel moves by under one step a
-// frame: as smooth as more, at a third of the repaints (each of which also repaints every
-// panel corner it shows through).
-constexpr int kTickMs = 83;
+// colour step per pixel, so at 15 frames a second a pixel moves by under one step a
+// frame: as smooth as more, at half the repaints (each of which also repaints every
+// panel corner it shows through). The stage's gradient takes the same ticks.
+constexpr int kEveryNthTick = 2;
 }  // namespace
 
 AuroraBackground::AuroraBackground(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    ticker_.setInterval(kTickMs);
-    ticker_.setTimerType(Qt::PreciseTimer);
-    connect(&ticker_, &QTimer::timeout, this, &AuroraBackground::tick);
+    ticker_.setEveryNthTick(kEveryNthTick);
+    connect(&ticker_, &FrameTicker::tick, this, &AuroraBackground::tick);
     clock_.start();
 }
 
@@ -83,7 +84,7 @@ const QPixmap& AuroraBackground::blobPixmap(int index, const BlobPlacement& blob
     return cached;
 }
 
-void AuroraBackground::paintEvent(QPaintEvent*)
+void AuroraBackground::paintEvent(QPaintEvent* event)
 {
     const qreal dpr = devicePixelRatioF();
     if (backdrop_.isNull() || backdrop_.devicePixelRatio() != dpr) {
@@ -93,10 +94,20 @@ void AuroraBackground::paintEvent(QPaintEvent*)
         bp.fillRect(rect(), palette::backgroundGradient(rect()));
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, backdrop_);
     const auto blobs = blobsAt(phase(), size());
-    for (int i = 0; i < 3; ++i)
-        p.drawPixmap(blobs[size_t(i)].box.topLeft(), blobPixmap(i, blobs[size_t(i)]));
+    // A tick repaints the gaps between the panels: tall, narrow areas. Painted whole, each
+    // blend would go to Qt's thread pool, whose hand-offs cost far more than the blends.
+    for (const QRect& area : event->region()) {
+        paintInStrips(p, area, dpr, [&] {
+            p.drawPixmap(0, 0, backdrop_);
+            const QRectF strip = p.clipBoundingRect();
+            for (int i = 0; i < 3; ++i) {
+                const BlobPlacement& blob = blobs[size_t(i)];
+                if (blob.box.intersects(strip))
+                    p.drawPixmap(blob.box.topLeft(), blobPixmap(i, blob));
+            }
+        });
+    }
 }
 
 QRegion AuroraBackground::uncoveredRegion() const

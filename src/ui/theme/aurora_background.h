@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/theme/frame_ticker.h"
+
 #include <QElapsedTimer>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -45,7 +46,7 @@ private:
     const QPixmap& blobPixmap(int index, const BlobPlacement& blob);
 
     QElapsedTimer clock_;
-    QTimer ticker_;
+    FrameTicker ticker_;
     double frozenPhase_ = -1;
     QPixmap backdrop_;
     std::array<QPixmap, 3> blobCache_;

@@ -35,6 +35,17 @@ void drawImageInStrips(QPainter& painter, QPoint target, const QImage& image, co
     painter.restore();
 }
 
+void paintInStrips(QPainter& painter, const QRect& area, qreal dpr, const std::function<void()>& paint)
+{
+    const qreal rows = kStripRows / dpr;
+    painter.save();
+    for (qreal y = area.top(); y < area.top() + area.height(); y += rows) {
+        painter.setClipRect(QRectF(area.left(), y, area.width(), std::min(rows, area.top() + area.height() - y)));
+        paint();
+    }
+    painter.restore();
+}
+
 std::optional<QPoint> wholeDevicePixelMove(QPointF from, QPointF to, qreal dpr)
 {
     const QPointF move = (to - from) * dpr;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <functional>
 #include <optional>
 
 namespace vorka {
@@ -25,6 +26,12 @@ inline constexpr int kStripRows = 32;
 // Copies the source part of image (device pixels) with its top left at target (device
 // pixels from the painter's logical origin), strip by strip.
 void drawImageInStrips(QPainter& painter, QPoint target, const QImage& image, const QRect& source, qreal dpr);
+
+// Calls paint once for each strip of at most kStripRows device rows of area (logical
+// coordinates), the painter clipped to the strip: every blend that paint makes (a large
+// picture, a soft shape) then stays on the painting thread. The painter's own clip is
+// replaced while it runs.
+void paintInStrips(QPainter& painter, const QRect& area, qreal devicePixelRatio, const std::function<void()>& paint);
 
 // The move from one logical position to another in device pixels, when it is whole pixels
 // (a cached picture then serves the new position as it is).

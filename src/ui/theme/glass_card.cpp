@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMoveEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -90,7 +91,16 @@ bool GlassCard::eventFilter(QObject* watched, QEvent* event)
         p.setOpacity(shadowOpacity_);
         const ShadowImage& s = shadow();
         const qreal dpr = s.image.devicePixelRatio();
-        drawImageInStrips(p, ((geometry().topLeft() + s.origin) * dpr), s.image, s.image.rect(), dpr);
+        const QPoint deviceOrigin = (geometry().topLeft() + s.origin) * dpr;
+        const QRect shadowArea(deviceOrigin, s.image.size());
+        // Only the parts the parent repaints: the window's background repaints the gaps
+        // between the panels many times a second, far from most shadows.
+        for (const QRect& area : static_cast<QPaintEvent*>(event)->region()) {
+            const QRect part
+                = QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr).toAlignedRect() & shadowArea;
+            if (!part.isEmpty())
+                drawImageInStrips(p, part.topLeft(), s.image, part.translated(-deviceOrigin), dpr);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

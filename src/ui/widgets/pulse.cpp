@@ -68,18 +68,9 @@ Pulse::Pulse(QWidget* parent)
 {
     setFixedSize(kBoxPx, kBoxPx);
     setAttribute(Qt::WA_NoSystemBackground);
-    cycle_.setStartValue(0.0);
-    cycle_.setEndValue(1.0);
-    cycle_.setLoopCount(-1);
-    connect(&cycle_, &QVariantAnimation::valueChanged, this, [this] {
-        // The animation clock ticks 60 times a second; the halo swells by a fifth of a pixel
-        // and fades by under two colour steps in a 30th of a second, so every other tick
-        // is redrawn (each repaint is a whole paint and flush of the window).
-        if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= kFrameMs) {
-            sinceRepaint_.start();
-            update();
-        }
-    });
+    // The halo swells by a fifth of a pixel and fades by under two colour steps in a tick
+    // (a 30th of a second): a repaint each tick looks as smooth as more would.
+    connect(&ticker_, &FrameTicker::tick, this, qOverload<>(&QWidget::update));
     refreshGlow();
 }
 
@@ -112,23 +103,25 @@ void Pulse::refreshGlow()
 
 double Pulse::value() const
 {
-    return cycle_.state() == QAbstractAnimation::Running ? cycle_.currentValue().toDouble() : 0.0;
+    if (!ticker_.isActive() || cycleMs_ <= 0)
+        return 0.0;
+    return double(cycleClock_.elapsed() % cycleMs_) / double(cycleMs_);
 }
 
 void Pulse::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    const int duration = scaledDurationMs(kCycleMs);
+    cycleMs_ = scaledDurationMs(kCycleMs);
     // With animations off the dot stands still at the start of its cycle.
-    if (duration > 0 && cycle_.state() != QAbstractAnimation::Running) {
-        cycle_.setDuration(duration);
-        cycle_.start();
+    if (cycleMs_ > 0 && !ticker_.isActive()) {
+        cycleClock_.start();
+        ticker_.start();
     }
 }
 
 void Pulse::hideEvent(QHideEvent* event)
 {
-    cycle_.stop();
+    ticker_.stop();
     QWidget::hideEvent(event);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/theme/frame_ticker.h"
+
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 namespace vorka {
@@ -47,10 +48,9 @@ private:
     QRgb color_ = 0x4DFFFFFF;
     QPixmap dot_;  // the dot with its glow, reaching beyond the box by dotOrigin_
     QPoint dotOrigin_;
-    static constexpr int kFrameMs = 30;
-
-    QVariantAnimation cycle_;
-    QElapsedTimer sinceRepaint_;
+    FrameTicker ticker_;
+    QElapsedTimer cycleClock_;
+    qint64 cycleMs_ = 0;  // with the animation speed applied
     GlowLayer* glowLayer_;
 };
 

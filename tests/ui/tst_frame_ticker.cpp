@@ -1,0 +1,63 @@
+// The clock of the window's continuous animations: tickers that take every n-th tick fire
+// on the same ticks (so their repaints share one paint and flush), and a ticker may stop
+// while the clock tells it.
+#include "ui/theme/frame_ticker.h"
+
+#include <QTest>
+
+using namespace vorka;
+
+class TestFrameTicker : public QObject {
+    Q_OBJECT
+private slots:
+    void tickersOfTheSameRateFireOnTheSameTicks()
+    {
+        FrameTicker everyTick(1), stage(2), background(2);
+        QString log;
+        connect(&everyTick, &FrameTicker::tick, this, [&] { log += QLatin1Char('|'); });
+        connect(&stage, &FrameTicker::tick, this, [&] { log += QLatin1Char('s'); });
+        connect(&background, &FrameTicker::tick, this, [&] { log += QLatin1Char('b'); });
+        everyTick.start();
+        stage.start();
+        background.start();
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(QLatin1Char('|')) >= 8, 5000);
+        everyTick.stop();
+        stage.stop();
+        background.stop();
+        // Each tick starts with '|'; the two tickers of every second tick share one.
+        const QStringList ticks = log.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        QVERIFY2(ticks.size() >= 3, qPrintable(log));
+        for (const QString& tick : ticks)
+            QCOMPARE(tick, QStringLiteral("sb"));
+        const int quiet = int(log.count(QLatin1Char('|')) - ticks.size());
+        QVERIFY2(qAbs(quiet - int(ticks.size())) <= 1, qPrintable(log));  // every other tick
+
+        const QString before = log;
+        QTest::qWait(4 * FrameTicker::kTickMs);
+        QCOMPARE(log, before);  // nothing runs once all have stopped
+    }
+
+    void aTickerMayStopItselfOrAnotherWhileTold()
+    {
+        FrameTicker first, second, third;
+        int secondTicks = 0, thirdTicks = 0;
+        connect(&first, &FrameTicker::tick, this, [&] { second.stop(); });
+        connect(&second, &FrameTicker::tick, this, [&] { ++secondTicks; });
+        connect(&third, &FrameTicker::tick, this, [&] {
+            if (++thirdTicks == 3)
+                third.stop();
+        });
+        first.start();
+        second.start();
+        third.start();
+        QTRY_COMPARE_WITH_TIMEOUT(thirdTicks, 3, 5000);
+        QTest::qWait(3 * FrameTicker::kTickMs);
+        QCOMPARE(thirdTicks, 3);
+        QCOMPARE(secondTicks, 0);  // stopped before its turn on the first tick
+        QVERIFY(first.isActive());
+        QVERIFY(!second.isActive());
+    }
+};
+
+QTEST_MAIN(TestFrameTicker)
+#include "tst_frame_ticker.moc"
