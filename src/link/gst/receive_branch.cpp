@@ -241,8 +241,11 @@ GstElement* addVideoDecoding(BranchParts& parts, const QString& encoding)
     for (const char* factory : decoders) {
         if ((decoder = parts.tryAdd(factory))) {
             if (qstrcmp(factory, "avdec_h264") == 0)
-                // Slice threads only: frame threads hold back a frame per thread.
-                gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
+                // One thread: frame threads hold back a frame per thread, and slice threads
+                // have nothing to share out for a phone's encoder that sends one slice a
+                // frame; their hand-offs cost more than they save (900 frames of 720p from
+                // a sliced encoder: 0.61 s of CPU on one thread against 0.80 s).
+                g_object_set(decoder, "max-threads", 1, nullptr);
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ui/theme/edge_bands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -34,25 +35,40 @@ void RoundedOutline::render(const Look& look, qreal dpr)
     look_ = look;
     dpr_ = dpr;
     origin_ = bounds.topLeft();
-    band_ = int(std::ceil(look.radius * dpr + 2 * halfPen)) + 2;
-    // The selection animation changes the look every frame: keep the buffer when it fits.
-    if (image_.size() != bounds.size())
-        image_ = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    image_.fill(Qt::transparent);
-    QPainter p(&image_);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(-origin_);
-    p.scale(dpr, dpr);
-    p.setPen(QPen(look.color, look.width));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(look.rect, look.radius, look.radius);
+    rendered_ = true;
+    // Device pixels from each edge that can hold the stroke.
+    const int band = int(std::ceil(look.radius * dpr + 2 * halfPen)) + 2;
+    const int w = bounds.width(), h = bounds.height();
+    const int top = std::min(band, h), bottom = std::max(top, h - band);
+    const int left = std::min(band, w), right = std::max(left, w - band);
+    const std::array<QRect, 4> parts {QRect(0, 0, w, top), QRect(0, bottom, w, h - bottom),
+        QRect(0, top, left, bottom - top), QRect(right, top, w - right, bottom - top)};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Band& target = bands_[i];
+        target.offset = parts[i].topLeft();
+        if (parts[i].isEmpty()) {
+            target.image = QImage();
+            continue;
+        }
+        // The selection animation changes the look every frame: keep the buffer when it fits.
+        if (target.image.size() != parts[i].size())
+            target.image = QImage(parts[i].size(), QImage::Format_ARGB32_Premultiplied);
+        target.image.fill(Qt::transparent);
+        QPainter p(&target.image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-(origin_ + target.offset));
+        p.scale(dpr, dpr);
+        p.setPen(QPen(look.color, look.width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(look.rect, look.radius, look.radius);
+    }
 }
 
 void RoundedOutline::paint(QPainter& painter, const Look& look, qreal dpr)
 {
     if (look.rect.isEmpty() || look.color.alpha() == 0 || look.width <= 0)
         return;
-    if (dpr != dpr_ || image_.isNull()) {
+    if (dpr != dpr_ || !rendered_) {
         render(look, dpr);
     } else if (!(look == look_)) {
         if (const std::optional<QPoint> move = reusableMove(look_, look, dpr)) {
@@ -63,7 +79,8 @@ void RoundedOutline::paint(QPainter& painter, const Look& look, qreal dpr)
         }
     }
 
-    paintEdgeBands(painter, image_, origin_, band_, dpr);
+    for (const Band& band : bands_)
+        drawImageInStrips(painter, origin_ + band.offset, band.image, band.image.rect(), dpr);
 }
 
 }  // namespace vorka

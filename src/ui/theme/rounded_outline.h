@@ -5,12 +5,15 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <array>
+
 namespace vorka {
 
 // The antialiased outline of a large rounded rectangle. Stroking such a path costs a
 // rasterisation of the whole height every frame (and Qt hands every tall fill to its
-// thread pool), so the stroke is drawn once per look into an image and then copied back
-// strip by strip along the four edges: the part inside never holds a pixel of it.
+// thread pool), so the stroke is drawn once per look into four images, one per edge, and
+// then copied back strip by strip: the part inside never holds a pixel of it, so it is
+// neither kept (a stage-sized outline would take 2 MB) nor copied.
 class RoundedOutline {
 public:
     struct Look {
@@ -26,11 +29,16 @@ public:
 private:
     void render(const Look& look, qreal devicePixelRatio);
 
+    struct Band {
+        QImage image;   // device pixels
+        QPoint offset;  // of its (0, 0) from origin_
+    };
+
     Look look_;
     qreal dpr_ = 0;
-    QImage image_;   // device pixels, covering the stroke
-    QPoint origin_;  // device position of the image's (0, 0)
-    int band_ = 0;   // device pixels from each edge that can hold the stroke
+    std::array<Band, 4> bands_;  // top, bottom, left, right
+    QPoint origin_;              // device position of the stroke's bounds
+    bool rendered_ = false;
 };
 
 }  // namespace vorka
