@@ -138,7 +138,7 @@ bool backdropAnimates(BgTreatment treatment)
 
 int backdropFrameMs(BgTreatment treatment)
 {
-    return treatment == BgTreatment::gradient ? 66 : 33;
+    return treatment == BgTreatment::gradient ? 99 : 33;
 }
 
 const QImage& BackdropPainter::cached(

@@ -21,9 +21,10 @@ void paintVignette(QPainter& painter, const QSizeF& size);
 
 // Whether a backdrop changes with the phase (and so needs a repaint on every tick).
 bool backdropAnimates(BgTreatment treatment);
-// How often an animated backdrop is redrawn, in milliseconds. The gradient's colours move
-// by at most about one step per channel in 66 ms (at its corners, where its axis swings
-// fastest), so 15 frames a second look as smooth as more; the halo's rings and the grid's
+// How often an animated backdrop is redrawn, in milliseconds (a whole number of the frame
+// clock's ticks). The gradient's colours move by at most about one and a half steps per
+// channel in 99 ms, and only at its corners, where its axis swings fastest: a drift the eye
+// cannot tell from a smoother one at 10 frames a second. The halo's rings and the grid's
 // lines have sharp edges that move and need 30.
 int backdropFrameMs(BgTreatment treatment);
 

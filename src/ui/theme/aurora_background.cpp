@@ -14,10 +14,10 @@ namespace vorka {
 
 namespace {
 // The blobs drift under 40 px a second and their soft edges change by under 0.3 of a
-// colour step per pixel, so at 15 frames a second a pixel moves by under one step a
-// frame: as smooth as more, at half the repaints (each of which also repaints every
-// panel corner it shows through). The stage's gradient takes the same ticks.
-constexpr int kEveryNthTick = 2;
+// colour step per pixel, so at 10 frames a second a pixel moves by about one step a
+// frame: as smooth to the eye as more, at a third of the repaints (each of which also
+// repaints every panel corner it shows through). The stage's gradient takes the same ticks.
+constexpr int kEveryNthTick = 3;
 }  // namespace
 
 AuroraBackground::AuroraBackground(QWidget* parent)
