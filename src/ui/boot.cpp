@@ -42,10 +42,8 @@ Boot::Boot(HostShellState::Options hostOptions, QWidget* parent)
     splashFade_.setStartValue(1.0);
     splashFade_.setEndValue(0.0);
     splashFade_.setEasingCurve(easeOutCubic());
-    connect(&splashFade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        if (splashOpacity_)
-            splashOpacity_->setOpacity(v.toDouble());
-    });
+    connect(&splashFade_, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& v) { splashOpacity_->setOpacity(v.toDouble()); });
     connect(&splashFade_, &QVariantAnimation::finished, this, [this] {
         // Faded out: gone, with its clocks and its pictures (the aurora's alone take 8 MB).
         splash_->hide();

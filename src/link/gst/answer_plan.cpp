@@ -1,9 +1,11 @@
 #include "link/gst/answer_plan.h"
 
 #include "link/gst/gst_handles.h"
+#include "link/gst/receive_branch.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vorka::gst {
@@ -84,13 +86,12 @@ PlannedTransceiver planMedia(
 QStringList decodableVideoCodecs()
 {
     QStringList codecs;
-    if (hasElement("rtpvp8depay") && hasElement("vp8dec"))
-        codecs << QStringLiteral("VP8");
-    if (hasElement("rtpvp9depay") && hasElement("vp9dec"))
-        codecs << QStringLiteral("VP9");
-    if (hasElement("rtph264depay") && hasElement("h264parse")
-        && (hasElement("avdec_h264") || hasElement("openh264dec")))
-        codecs << QStringLiteral("H264");
+    for (const QString encoding : {QStringLiteral("VP8"), QStringLiteral("VP9"), QStringLiteral("H264")}) {
+        const VideoCodecElements elements = videoCodecElements(encoding);
+        if (std::all_of(elements.unpacking.begin(), elements.unpacking.end(), hasElement)
+            && std::any_of(elements.decoders.begin(), elements.decoders.end(), hasElement))
+            codecs << encoding;
+    }
     return codecs;
 }
 

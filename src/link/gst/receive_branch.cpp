@@ -210,33 +210,16 @@ void addProbe(GstElement* element, GstPadProbeCallback callback, const BranchRef
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, callback, new BranchRef(branch), releaseBranchRef);
 }
 
-// The decoders of an encoding, best first.
-std::vector<const char*> decoderFactories(const QString& encoding)
-{
-    if (encoding == QLatin1String("VP8"))
-        return {"vp8dec"};
-    if (encoding == QLatin1String("VP9"))
-        return {"vp9dec"};
-    if (encoding == QLatin1String("H264"))
-        return {"avdec_h264", "openh264dec"};
-    return {};
-}
-
 // Depayloader and decoder of the phone's video; returns the decoder.
 GstElement* addVideoDecoding(BranchParts& parts, const QString& encoding)
 {
-    GstElement* depay = nullptr;
-    if (encoding == QLatin1String("VP8")) {
-        depay = parts.add("rtpvp8depay");
-    } else if (encoding == QLatin1String("VP9")) {
-        depay = parts.add("rtpvp9depay");
-    } else if (encoding == QLatin1String("H264")) {
-        depay = parts.add("rtph264depay");
-        parts.add("h264parse");
-    } else {
+    const VideoCodecElements codec = videoCodecElements(encoding);
+    if (codec.unpacking.empty())
         throw std::runtime_error("No decoder for " + encoding.toStdString());
-    }
-    const std::vector<const char*> decoders = decoderFactories(encoding);
+    GstElement* depay = parts.add(codec.unpacking.front());
+    for (size_t i = 1; i < codec.unpacking.size(); ++i)
+        parts.add(codec.unpacking[i]);
+    const std::vector<const char*>& decoders = codec.decoders;
     GstElement* decoder = nullptr;
     for (const char* factory : decoders) {
         if ((decoder = parts.tryAdd(factory))) {
@@ -277,6 +260,17 @@ QString trackId(GstPad* pad)
 
 }  // namespace
 
+VideoCodecElements videoCodecElements(const QString& encoding)
+{
+    if (encoding == QLatin1String("VP8"))
+        return {{"rtpvp8depay"}, {"vp8dec"}};
+    if (encoding == QLatin1String("VP9"))
+        return {{"rtpvp9depay"}, {"vp9dec"}};
+    if (encoding == QLatin1String("H264"))
+        return {{"rtph264depay", "h264parse"}, {"avdec_h264", "openh264dec"}};
+    return {};
+}
+
 void preloadDecoder(const QString& encoding)
 {
     static std::mutex mutex;
@@ -288,7 +282,7 @@ void preloadDecoder(const QString& encoding)
         started.insert(encoding);
     }
     QThreadPool::globalInstance()->start([encoding] {
-        for (const char* factory : decoderFactories(encoding))
+        for (const char* factory : videoCodecElements(encoding).decoders)
             if (GstElement* element = gst_element_factory_make(factory, nullptr)) {
                 gst_object_unref(gst_object_ref_sink(element));
                 return;

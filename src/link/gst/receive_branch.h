@@ -8,20 +8,29 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vorka::gst {
 
 // Streaming thread (webrtcbin's pad-added). Links a new receive pad of webrtcbin to
 // its branch inside `pipeline` and returns the track it feeds:
 // video: depayloader (fed only while someone shows the frames; waits for and requests
-// keyframes after loss), decoder (from a keyframe on), a small leaky queue, one pass that scales the frame
-// to cover the box it is shown in and converts it to BGRx, and an appsink that hands
-// QImages to the track;
+// keyframes after loss), decoder (from a keyframe on), a small leaky queue, one pass that
+// scales the frame to cover the box it is shown in and converts it to BGRx, and an appsink
+// that hands QImages to the track;
 // audio: a fakesink (the phone's sound is never decoded). Throws std::runtime_error;
 // nothing of a branch that fails stays behind. `make` makes an element by factory name
 // (nullptr when it cannot); empty means GStreamer's registry.
 using ElementMaker = std::function<GstElement*(const char* factory)>;
 std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad, const ElementMaker& make = {});
+
+// The elements that turn a video encoding's RTP (its RTP encoding name) into frames; both
+// lists empty for an encoding the host does not decode.
+struct VideoCodecElements {
+    std::vector<const char*> unpacking;  // depayloader first, then any parser
+    std::vector<const char*> decoders;   // best first
+};
+VideoCodecElements videoCodecElements(const QString& encoding);
 
 // Loads the decoder of this encoding (RTP encoding name) on a pool thread, once per
 // process, so that the branch made when the stream starts does not wait for its plugin.

@@ -4,17 +4,19 @@
 
 namespace vorka {
 
-void paintEdgeBands(QPainter& painter, const QImage& image, QPoint deviceOrigin, int band, qreal dpr)
+std::array<QRect, 4> edgeBands(QSize size, int band)
 {
-    const int w = image.width(), h = image.height();
+    const int w = size.width(), h = size.height();
     const int top = std::min(band, h), bottom = std::max(top, h - band);
     const int left = std::min(band, w), right = std::max(left, w - band);
-    auto copy
-        = [&](const QRect& strip) { drawImageInStrips(painter, strip.topLeft() + deviceOrigin, image, strip, dpr); };
-    copy(QRect(0, 0, w, top));
-    copy(QRect(0, bottom, w, h - bottom));
-    copy(QRect(0, top, left, bottom - top));
-    copy(QRect(right, top, w - right, bottom - top));
+    return {QRect(0, 0, w, top), QRect(0, bottom, w, h - bottom), QRect(0, top, left, bottom - top),
+        QRect(right, top, w - right, bottom - top)};
+}
+
+void paintEdgeBands(QPainter& painter, const QImage& image, QPoint deviceOrigin, int band, qreal dpr)
+{
+    for (const QRect& strip : edgeBands(image.size(), band))
+        drawImageInStrips(painter, strip.topLeft() + deviceOrigin, image, strip, dpr);
 }
 
 void drawImageInStrips(QPainter& painter, QPoint target, const QImage& image, const QRect& source, qreal dpr)

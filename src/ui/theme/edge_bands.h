@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,10 @@ namespace vorka {
 // Pictures that hold pixels only near their edges (an outline, a shadow with the box cut
 // out) are cached in device pixels and copied back strip by strip: a copy is far cheaper
 // than painting them again, and nothing is blended over their empty middle.
+
+// The parts of an area of this size within band pixels of its edges, not overlapping:
+// top, bottom, left, right (empty where the area is too small).
+std::array<QRect, 4> edgeBands(QSize size, int band);
 
 // Copies the parts of image within band device pixels of its edges, its (0, 0) at
 // deviceOrigin (device pixels from the painter's logical origin).

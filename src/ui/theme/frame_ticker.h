@@ -16,12 +16,9 @@ public:
 
     explicit FrameTicker(int everyNthTick = 1, QObject* parent = nullptr);
     ~FrameTicker() override;
-    FrameTicker(const FrameTicker&) = delete;
-    FrameTicker& operator=(const FrameTicker&) = delete;
 
     // Every n-th tick of the shared clock (n at least 1).
     void setEveryNthTick(int n);
-    int everyNthTick() const { return everyNthTick_; }
     void start();
     void stop();
     bool isActive() const { return active_; }

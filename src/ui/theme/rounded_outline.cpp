@@ -2,7 +2,6 @@
 
 #include "ui/theme/edge_bands.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -38,11 +37,7 @@ void RoundedOutline::render(const Look& look, qreal dpr)
     rendered_ = true;
     // Device pixels from each edge that can hold the stroke.
     const int band = int(std::ceil(look.radius * dpr + 2 * halfPen)) + 2;
-    const int w = bounds.width(), h = bounds.height();
-    const int top = std::min(band, h), bottom = std::max(top, h - band);
-    const int left = std::min(band, w), right = std::max(left, w - band);
-    const std::array<QRect, 4> parts {QRect(0, 0, w, top), QRect(0, bottom, w, h - bottom),
-        QRect(0, top, left, bottom - top), QRect(right, top, w - right, bottom - top)};
+    const std::array<QRect, 4> parts = edgeBands(bounds.size(), band);
     for (size_t i = 0; i < parts.size(); ++i) {
         Band& target = bands_[i];
         target.offset = parts[i].topLeft();
