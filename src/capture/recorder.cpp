@@ -191,7 +191,7 @@ QCoro::Task<QString> DesktopRecorder::start(std::optional<QString> audioDevice)
     request.kind = CaptureJob::recording;
     request.audioDevice = std::move(audioDevice);
     const QString folder = recordingsFolder_.isEmpty() ? defaultOutputDir() : ensureFolder(recordingsFolder_);
-    request.output = folder + QDir::separator() + recordingFileName(QDateTime::currentDateTime());
+    request.output = newRecordingPath(folder, QDateTime::currentDateTime());
     const QString path = request.output;
     co_await startJob(std::move(request));
     co_return path;

@@ -6,7 +6,10 @@
 #include "core/stream_platform.h"
 #include "support/test_paths.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vorka;
@@ -108,6 +111,29 @@ private slots:
         QCOMPARE(recordingFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))),
             QStringLiteral("vorka_20261231_235959.mp4"));
         QCOMPARE(recordingsFolderIn("/home/u/Documents"), QStringLiteral("/home/u/Documents/VORKA/Recordings"));
+    }
+
+    void newRecordingsNeverOverwriteEachOther()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDateTime start(QDate(2025, 3, 7), QTime(9, 5, 3));
+        const QString folder = dir.path();
+        const QString first = newRecordingPath(folder, start);
+        QCOMPARE(first, folder + QDir::separator() + QStringLiteral("vorka_20250307_090503.mp4"));
+        // Two more recordings within the same second, each after the previous one's file exists.
+        QStringList taken {first};
+        for (const char* expected : {"vorka_20250307_090503_2.mp4", "vorka_20250307_090503_3.mp4"}) {
+            QFile file(taken.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            const QString next = newRecordingPath(folder, start);
+            QCOMPARE(QFileInfo(next).fileName(), QString::fromLatin1(expected));
+            taken << next;
+        }
+        // The next second starts from the plain name again.
+        QCOMPARE(QFileInfo(newRecordingPath(folder, start.addSecs(1))).fileName(),
+            QStringLiteral("vorka_20250307_090504.mp4"));
     }
 
     void formatsClocks()
