@@ -27,7 +27,8 @@ bool isTopSide(FrameHandle h)
 
 QRectF defaultStageFrame(const QSizeF& stage)
 {
-    const double w = 0.55 * stage.width();
+    // 55 % of the width, unless that would be taller than a flat stage: then the stage's height.
+    const double w = std::min(0.55 * stage.width(), stage.height() * kFrameAspectRatio);
     const double h = w * 9.0 / 16.0;
     return QRectF((stage.width() - w) / 2.0, (stage.height() - h) / 2.0, w, h);
 }

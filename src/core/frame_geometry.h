@@ -15,8 +15,8 @@ namespace vorka {
 inline constexpr QSizeF kFrameMinSize {220.0, 140.0};
 inline constexpr double kFrameAspectRatio = 16.0 / 9.0;
 
-// The centred 16:9 frame, 55 % of the stage width (not clamped: on a very flat stage it is
-// taller than the stage).
+// The centred 16:9 frame, 55 % of the stage width; on a stage too flat for that, as tall as
+// the stage, so the whole camera is in view from its first frame.
 QRectF defaultStageFrame(const QSizeF& stage);
 
 // The size limited to minSize..bounds first, then the position limited to inside bounds.

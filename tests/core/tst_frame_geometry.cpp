@@ -68,13 +68,25 @@ private slots:
         QVERIFY(state.selected);
     }
 
-    void flatStageKeepsATallDefault()
+    void flatStageDefaultFitsInside_data()
     {
+        QTest::addColumn<QSizeF>("stage");
+        QTest::addColumn<QRectF>("expected");
+        QTest::newRow("very flat") << QSizeF(1000, 200) << QRectF(500 - 1600.0 / 9, 0, 3200.0 / 9, 200);
+        QTest::newRow("just flat enough for 55 %") << QSizeF(1000, 309.375) << QRectF(225, 0, 550, 309.375);
+    }
+    void flatStageDefaultFitsInside()
+    {
+        QFETCH(QSizeF, stage);
+        QFETCH(QRectF, expected);
+        QCOMPARE(defaultStageFrame(stage), expected);
+        // A new epoch on an unchanged size is not clamped by the layout pass: the default
+        // itself has to be inside, keeping 16:9.
         StageFrameState state;
-        layoutStageFrame(state, QSizeF(1000, 200), 0);
-        // The first layout clamps: the height fits the stage.
-        QCOMPARE(state.frame->height(), 200.0);
-        QCOMPARE(defaultStageFrame(QSizeF(1000, 200)).height(), 309.375);
+        layoutStageFrame(state, stage, 0);
+        layoutStageFrame(state, stage, 1);
+        QCOMPARE(*state.frame, expected);
+        QVERIFY(QRectF(QPointF(0, 0), stage).contains(*state.frame));
     }
 
     void moves_data()
