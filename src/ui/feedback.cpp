@@ -78,7 +78,7 @@ QIcon sendIcon(bool spinning, int step, qreal dpr)
 
 FeedbackScreen::Options FeedbackScreen::defaultOptions()
 {
-    return Options {QUrl(settings().feedbackUrl()), kFeedbackHeadLimitMs};
+    return Options {QUrl(settings().feedbackUrl()), kFeedbackHeadLimitMs, kFeedbackConnectLimitMs};
 }
 
 FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, QWidget* parent)
@@ -259,14 +259,14 @@ void FeedbackScreen::submit()
     }
     setSending(true);
     const FeedbackForm form {app_, rating_, category_, comment, contact_->text()};
-    send(this, options_.url, feedbackBody(form, QDateTime::currentDateTimeUtc()), options_.headLimitMs);
+    send(this, options_, feedbackBody(form, QDateTime::currentDateTimeUtc()));
 }
 
-QCoro::Task<> FeedbackScreen::send(QPointer<FeedbackScreen> screen, QUrl url, QByteArray body, int headLimitMs)
+QCoro::Task<> FeedbackScreen::send(QPointer<FeedbackScreen> screen, Options options, QByteArray body)
 {
     QString error;
     try {
-        co_await postFeedback(std::move(url), std::move(body), headLimitMs);
+        co_await postFeedback(std::move(options.url), std::move(body), options.headLimitMs, options.connectLimitMs);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
         if (error.isEmpty())

@@ -33,8 +33,9 @@ public:
     struct Options {
         QUrl url;
         int headLimitMs = kFeedbackHeadLimitMs;
+        int connectLimitMs = kFeedbackConnectLimitMs;
     };
-    // The feedback URL of the settings and the usual time limit.
+    // The feedback URL of the settings and the usual time limits.
     static Options defaultOptions();
 
     FeedbackScreen(Language language, QString app, Options options = defaultOptions(), QWidget* parent = nullptr);
@@ -60,7 +61,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static QCoro::Task<> send(QPointer<FeedbackScreen> screen, QUrl url, QByteArray body, int headLimitMs);
+    static QCoro::Task<> send(QPointer<FeedbackScreen> screen, Options options, QByteArray body);
     void finishSend(const QString& error);
     void setRating(int rating);
     void setSending(bool sending);

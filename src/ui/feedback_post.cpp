@@ -12,20 +12,27 @@ namespace vorka {
 
 namespace {
 
-// Settles once, on the first of: the answer's head, a failure of the exchange, the time-out.
+// Settles once, on the first of: the answer's head, a failure of the exchange, a time-out.
 class HeadWait : public QObject {
     Q_OBJECT
 public:
-    HeadWait(QNetworkReply* reply, int headLimitMs)
-        : headLimitMs_(headLimitMs)
+    HeadWait(QNetworkReply* reply, int headLimitMs, int connectLimitMs)
     {
         limit_.setSingleShot(true);
-        connect(
-            &limit_, &QTimer::timeout, this, [this] { settle(QStringLiteral("Timed out after %1 s").arg(seconds())); });
-        // The limit covers the wait for the answer, not the connection before the request goes out.
+        connect(&limit_, &QTimer::timeout, this, [this] {
+            const int seconds = (limit_.interval() + 999) / 1000;
+            settle((requestSent_ ? QStringLiteral("Timed out after %1 s") : QStringLiteral("Could not connect in %1 s"))
+                       .arg(seconds));
+        });
+        // First the connection has its own limit (a server that never takes it would otherwise
+        // keep the form waiting for the system's long connect time-out); once the request is
+        // out, the wait for the answer's head has its own.
+        limit_.start(connectLimitMs);
         connect(reply, &QNetworkReply::requestSent, this, [this, headLimitMs] {
-            if (!limit_.isActive() && !settled_)
-                limit_.start(headLimitMs);
+            if (requestSent_ || settled_)
+                return;
+            requestSent_ = true;
+            limit_.start(headLimitMs);
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -48,7 +55,6 @@ signals:
     void settled();
 
 private:
-    int seconds() const { return (headLimitMs_ + 999) / 1000; }
     void settleWithStatus(int status)
     {
         settle(status >= 200 && status <= 299 ? QString() : QStringLiteral("HTTP %1").arg(status));
@@ -64,20 +70,20 @@ private:
     }
 
     QTimer limit_;
-    int headLimitMs_ = 0;
+    bool requestSent_ = false;
     bool settled_ = false;
     QString error_;
 };
 
 }  // namespace
 
-QCoro::Task<> postFeedback(QUrl url, QByteArray body, int headLimitMs)
+QCoro::Task<> postFeedback(QUrl url, QByteArray body, int headLimitMs, int connectLimitMs)
 {
     auto client = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
     QNetworkReply* reply = client->post(request, body);
-    HeadWait wait(reply, headLimitMs);
+    HeadWait wait(reply, headLimitMs, connectLimitMs);
     co_await qCoro(&wait, &HeadWait::settled);
     // Forced close: the reply is aborted and the client goes with its connections. Both are
     // deleted from the event loop, since this may run inside one of the reply's signals.

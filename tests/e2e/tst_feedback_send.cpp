@@ -165,6 +165,29 @@ private slots:
         QVERIFY(!screen.sending());
     }
 
+    void serverThatNeverTakesTheConnectionFailsAfterTheConnectLimit()
+    {
+        // A listener whose one-place queue is already full and that accepts nothing: the
+        // system drops further connection attempts, so a connect hangs as it would towards
+        // a host that has gone away.
+        QTcpServer full;
+        full.setListenBacklogSize(0);
+        QVERIFY(full.listen(QHostAddress::LocalHost));
+        full.pauseAccepting();
+        QTcpSocket queued;
+        queued.connectToHost(QHostAddress::LocalHost, full.serverPort());
+        QVERIFY(queued.waitForConnected(3000));
+
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1/feedback").arg(full.serverPort()));
+        FeedbackScreen screen(Language::en, "desktop", {url, 60000, 1500});
+        screen.commentField()->setPlainText(QStringLiteral("Is it on?"));
+        screen.submit();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            toastText(&screen) == QStringLiteral("Could not send: Could not connect in 2 s"), 8000);
+        QCOMPARE(screen.commentField()->toPlainText(), QStringLiteral("Is it on?"));
+        QVERIFY(!screen.sending() && screen.sendButton()->isEnabled());
+    }
+
     void closingThePageMidSendShowsNothing()
     {
         TinyHttpServer silent {QByteArray()};
