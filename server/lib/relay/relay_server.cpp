@@ -27,7 +27,8 @@ QByteArray compactJson(const QJsonObject& object)
 RelayServer::RelayServer(RelayLimits limits, JoinRateLimiter::Clock clock, QObject* parent)
     : QObject(parent)
     , limits_(limits)
-    , joinLimiter_(limits.maxWrongCodes, limits.maxWrongCodesOverall, limits.wrongCodeWindowMs, std::move(clock))
+    , joinLimiter_(limits.maxWrongCodes, limits.maxWrongCodesOverall, limits.wrongCodeWindowMs, clock)
+    , claimLimiter_(limits.maxUnprovenClaims, limits.maxUnprovenClaimsOverall, limits.claimWindowMs, std::move(clock))
 {
 }
 
@@ -82,7 +83,7 @@ void RelayServer::onText(Connection* connection, const QByteArray& message)
     }
     Client& client = *it;
     if (frame.type == QLatin1String("host_create")) {
-        hostCreate(connection, client);
+        hostCreate(connection, client, frame.message);
     } else if (frame.type == QLatin1String("join")) {
         join(connection, client, frame.message);
     } else if (frame.type == QLatin1String("offer") || frame.type == QLatin1String("answer")
@@ -112,7 +113,7 @@ void RelayServer::setRole(Client& client, Role role, const QString& code)
         roleObserver_(client.socket, hasRole);
 }
 
-void RelayServer::hostCreate(Connection* connection, Client& client)
+void RelayServer::hostCreate(Connection* connection, Client& client, const QJsonObject& message)
 {
     if (client.role == Role::phone) {
         sendError(connection, text(relay_error::outOfPlace));
@@ -120,17 +121,55 @@ void RelayServer::hostCreate(Connection* connection, Client& client)
     }
     if (client.role == Role::host)
         endSession(client.code);
-    const auto code = sessions_.create(connection);
+    const std::optional<HostClaim> claim = readHostClaim(message);
+    std::optional<QString> code = claim ? reclaim(connection, *claim) : std::nullopt;
+    const bool reclaimed = code.has_value();
+    if (!code)
+        code = sessions_.create(connection);
     if (!code) {
         setRole(client, Role::idle);
         sendError(connection, text(relay_error::serverBusy));
         return;
     }
     setRole(client, Role::host, *code);
-    // Pairing codes let a phone in, so they stay out of the log.
-    qCDebug(lcServer) << "session opened for a host from" << connection->peerAddress().toString();
-    connection->sendText(
-        compactJson(QJsonObject {{QStringLiteral("type"), QStringLiteral("hosted")}, {QStringLiteral("code"), *code}}));
+    // A fresh secret each time: the one the host presented has done its job.
+    Session* session = sessions_.find(*code);
+    const QString secret = newHostSecret();
+    session->secretDigest = hostSecretDigest(secret);
+    // Pairing codes let a phone in and secrets let a host back in, so both stay out of the log.
+    qCDebug(lcServer) << (reclaimed ? "session reclaimed by a host from" : "session opened for a host from")
+                      << connection->peerAddress().toString();
+    connection->sendText(compactJson(QJsonObject {{QStringLiteral("type"), QStringLiteral("hosted")},
+        {QStringLiteral("code"), *code}, {QStringLiteral("secret"), secret}}));
+    if (session->phone)
+        sendType(connection, QStringLiteral("peer_joined"));
+}
+
+std::optional<QString> RelayServer::reclaim(Connection* connection, const HostClaim& claim)
+{
+    const QHostAddress address = connection->peerAddress();
+    if (Session* held = sessions_.find(claim.code)) {
+        if (!sameDigest(held->secretDigest, hostSecretDigest(claim.secret))) {
+            claimLimiter_.recordFailure(address);
+            return std::nullopt;
+        }
+        // The host is back on a new connection before the relay noticed the old one go:
+        // the old one loses the session without ending it, and is closed.
+        Connection* previous = std::exchange(held->host, connection);
+        if (const auto it = clients_.find(previous); it != clients_.end() && previous != connection) {
+            setRole(*it, Role::idle);
+            previous->close(close_code::normal, QStringLiteral("the session moved to a new connection"));
+        }
+        return claim.code;
+    }
+    // Nobody holds the code: a relay that restarted cannot tell the host that held it from
+    // anyone else, so it takes the claim, but only so many of them.
+    if (claimLimiter_.isBlocked(address))
+        return std::nullopt;
+    claimLimiter_.recordFailure(address);
+    if (!sessions_.createWithCode(claim.code, connection))
+        return std::nullopt;
+    return claim.code;
 }
 
 void RelayServer::join(Connection* connection, Client& client, const QJsonObject& message)

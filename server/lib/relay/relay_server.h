@@ -1,5 +1,6 @@
 #pragma once
 
+#include "relay/host_claim.h"
 #include "relay/join_rate_limiter.h"
 #include "relay/session_registry.h"
 #include "ws/websocket_connection.h"
@@ -20,6 +21,11 @@ struct RelayLimits {
     int maxWrongCodes = 10;          // per client (IPv4 address or IPv6 /64) within the window
     int maxWrongCodesOverall = 600;  // over the whole server within the window
     qint64 wrongCodeWindowMs = 60 * 1000;
+    // Claims of a code that nobody holds (a restarted relay cannot check them), and claims
+    // with a wrong secret, per client and over the whole server within the window.
+    int maxUnprovenClaims = 10;
+    int maxUnprovenClaimsOverall = 600;
+    qint64 claimWindowMs = 60 * 1000;
 };
 
 // The signalling relay: hosts ask for a pairing code, one phone joins with it, and the
@@ -56,7 +62,11 @@ private:
 
     void onText(Connection* connection, const QByteArray& text);
     void onDisconnected(Connection* connection);
-    void hostCreate(Connection* connection, Client& client);
+    void hostCreate(Connection* connection, Client& client, const QJsonObject& message);
+    // Gives a host the code it proves it held (or, on a relay that does not know the code,
+    // one nobody holds); the session, if still open, moves to the new connection with its
+    // phone. Nothing when the claim is refused: the host then gets a new code.
+    std::optional<QString> reclaim(Connection* connection, const HostClaim& claim);
     void join(Connection* connection, Client& client, const QJsonObject& message);
     // Joins the newest waiting session; "unknown_code" when none waits, not counted as a wrong
     // code because the simulated phone keeps retrying until a host appears.
@@ -73,6 +83,7 @@ private:
     RelayLimits limits_;
     SessionRegistry sessions_;
     JoinRateLimiter joinLimiter_;
+    JoinRateLimiter claimLimiter_;
     QHash<Connection*, Client> clients_;
     RoleObserver roleObserver_;
     bool devAutoJoin_ = false;

@@ -16,12 +16,18 @@ std::optional<QString> SessionRegistry::create(WebSocketConnection* host)
     for (int attempt = 0; attempt < maxCodeAttempts; ++attempt) {
         const quint32 value = QRandomGenerator::system()->bounded(1000000u);
         const QString code = QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
-        if (sessions_.contains(code))
-            continue;
-        sessions_.insert(code, Session {host, nullptr, nextSerial_++});
-        return code;
+        if (createWithCode(code, host))
+            return code;
     }
     return std::nullopt;
+}
+
+bool SessionRegistry::createWithCode(const QString& code, WebSocketConnection* host)
+{
+    if (sessions_.contains(code))
+        return false;
+    sessions_.insert(code, Session {host, nullptr, nextSerial_++, {}});
+    return true;
 }
 
 Session* SessionRegistry::find(const QString& code)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -13,7 +14,8 @@ class WebSocketConnection;
 struct Session {
     WebSocketConnection* host = nullptr;
     WebSocketConnection* phone = nullptr;
-    quint64 serial = 0;  // creation order: a later session has a larger serial
+    quint64 serial = 0;       // creation order: a later session has a larger serial
+    QByteArray secretDigest;  // of the secret issued to the host with the code
 };
 
 // Live sessions by pairing code. Codes are six random digits from the system's secure
@@ -22,6 +24,8 @@ class SessionRegistry {
 public:
     // A new session for the host, or nothing when no free code was found.
     std::optional<QString> create(WebSocketConnection* host);
+    // A new session under a code the host asks for; false when that code is taken.
+    bool createWithCode(const QString& code, WebSocketConnection* host);
     Session* find(const QString& code);
     // The code of the most recently created session that has no phone yet, if any.
     std::optional<QString> newestWithoutPhone() const;
