@@ -5,6 +5,7 @@
 #include "link/gst/ice_servers.h"
 #include "link/webrtc_host.h"
 #include "support/coro_wait.h"
+#include "support/mdns_responder_stub.h"
 #include "support/test_paths.h"
 
 #include <QFile>
@@ -271,6 +272,9 @@ void TestGstEngine::answersCapturedEngineOffers_data()
     QTest::newRow("VP8 first, video only") << "webrtc/chromium-vp8-720p30.json" << QStringList {"video"} << "VP8";
     QTest::newRow("audio first, H.264 only")
         << "webrtc/chromium-h264-audio.json" << QStringList {"audio", "video"} << "H264";
+    // Other payload types, extmap ids and feedback lines, RTCP candidates, hidden addresses.
+    QTest::newRow("Firefox, VP8 first, .local candidates")
+        << "webrtc/firefox-vp8-720p30.json" << QStringList {"video"} << "VP8";
 }
 
 void TestGstEngine::answersCapturedEngineOffers()
@@ -282,17 +286,25 @@ void TestGstEngine::answersCapturedEngineOffers()
     QVERIFY(!captured.offer.isEmpty());
     QVERIFY(!captured.candidates.isEmpty());
 
+    // A phone that hides its addresses sends mDNS names: the host asks for them itself (here a
+    // responder on loopback that knows one of them) and goes on without waiting.
+    const QString hiddenName = QStringLiteral("0b6c8a5e-8d9a-4a52-9a1f-2f6f3c1d7e11.local");
+    test::MdnsResponderStub phoneNames({{hiddenName, QHostAddress(QHostAddress::LocalHost)}});
+    auto engine = std::make_shared<gst::Engine>();
+    engine->setLocalNameQueries(phoneNames.options());
+
     RecordingSink sink;
-    WebRtcHost host(sink, std::make_shared<gst::Engine>(), loopbackConfiguration());
+    WebRtcHost host(sink, engine, loopbackConfiguration());
     QCOMPARE(finish(host.handleOffer(captured.offer)), QString());
     for (const QJsonObject& candidate : captured.candidates)
         QCOMPARE(finish(host.handleIce(candidate)), QString());
-    // A phone that hides its addresses sends mDNS names; one nobody here resolves is no error.
-    QCOMPARE(finish(host.handleIce({{"candidate",
-                                        "candidate:9 1 udp 2122260223 0b6c8a5e-8d9a-4a52-9a1f-2f6f3c1d7e11.local "
-                                        "50123 typ host generation 0 ufrag x network-cost 999"},
-                 {"sdpMid", captured.candidates.first().value("sdpMid")}, {"sdpMLineIndex", 0}})),
-        QString());
+    for (const QString& name : {hiddenName, QStringLiteral("nobody-answers.local")})
+        QCOMPARE(finish(host.handleIce({{"candidate",
+                                            "candidate:9 1 udp 2122260223 " + name
+                                                + " 50123 typ host generation 0 ufrag x network-cost 999"},
+                     {"sdpMid", captured.candidates.first().value("sdpMid")}, {"sdpMLineIndex", 0}})),
+            QString());
+    QTRY_VERIFY(phoneNames.queries >= 2);
     QCOMPARE(sink.sent.size(), 1);
     QCOMPARE(sink.sent[0].value("sdpType").toString(), QStringLiteral("answer"));
     const QString answer = sink.sent[0].value("sdp").toString();
@@ -323,7 +335,13 @@ void TestGstEngine::answersCapturedEngineOffers()
         QVERIFY(answered.value(pt) != QLatin1String("AV1"));
     }
     QVERIFY2(video.contains("a=rtcp-fb:" + pts.first() + " nack pli"), qPrintable(video));
-    QVERIFY(video.contains("http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01"));
+    // The header extension ids and the mid are the offer's own (engines number them differently).
+    static const QRegularExpression transportCc(QStringLiteral(
+        R"(a=extmap:(\d+)\S* http://www.ietf.org/id/draft-holmer-rmcat-transport-wide-cc-extensions-01)"));
+    QVERIFY2(transportCc.match(video).hasMatch(), qPrintable(video));
+    QCOMPARE(transportCc.match(video).captured(1), transportCc.match(offeredVideo).captured(1));
+    static const QRegularExpression mid(QStringLiteral(R"(a=mid:(\S+))"));
+    QCOMPARE(mid.match(video).captured(1), mid.match(offeredVideo).captured(1));
     // The phone's sound is taken (never played): declining it would stop its audio track.
     if (kinds.contains("audio")) {
         const QString audio = mediaSection(answer, "audio");
@@ -348,10 +366,13 @@ void TestGstEngine::unusableOfferIsReportedAndNextOneWorks()
 
 void TestGstEngine::candidatesThatCannotBeUsedAreHandled()
 {
+    test::MdnsResponderStub nobody({});
+    auto engine = std::make_shared<gst::Engine>();
+    engine->setLocalNameQueries(nobody.options());
     RecordingSink sink;
-    WebRtcHost host(sink, std::make_shared<gst::Engine>(), loopbackConfiguration());
+    WebRtcHost host(sink, engine, loopbackConfiguration());
     QCOMPARE(finish(host.handleOffer(QString::fromUtf8(readData("browser_offer.sdp")))), QString());
-    // An mDNS host candidate that no resolver here knows: accepted, dropped inside the engine.
+    // An mDNS host candidate that nobody answers for: accepted, and dropped once unanswered.
     const QJsonObject mdns {
         {"candidate", "candidate:1 1 udp 2122260223 4f3c5b2e-0000-4000-8000-000000000001.local 51000 typ host"},
         {"sdpMid", "0"}, {"sdpMLineIndex", 0}};

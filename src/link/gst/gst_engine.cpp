@@ -208,7 +208,7 @@ QCoro::Task<std::shared_ptr<rtc::PeerConnection>> Engine::createPeerConnection(
     const WebRtcBinIceServers servers = mapIceServers(configuration, addresses);
     for (const QString& note : servers.dropped)
         qCInfo(lcLink) << "ICE server left out:" << note;
-    co_return std::make_shared<GstPeerConnection>(servers, jitterLatencyMs_);
+    co_return std::make_shared<GstPeerConnection>(servers, jitterLatencyMs_, localNameQueries_);
 }
 
 void Engine::lookUpAhead(const rtc::RtcConfiguration& configuration)

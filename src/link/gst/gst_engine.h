@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/answerer.h"
+#include "link/mdns/mdns_resolver.h"
 #include "link/rtc/peer_connection.h"
 
 #include <QHash>
@@ -32,8 +33,13 @@ public:
     // Looks the ICE servers' names up in the background for the next connection. UI thread.
     void lookUpAhead(const rtc::RtcConfiguration& configuration);
 
+    // How the next connections ask for the phone's ".local" names where the system does not
+    // resolve them: the mDNS groups by default; tests point them at a responder on loopback.
+    void setLocalNameQueries(mdns::MdnsResolver::Options options) { localNameQueries_ = std::move(options); }
+
 private:
     unsigned jitterLatencyMs_;
+    mdns::MdnsResolver::Options localNameQueries_;
     // The ICE servers' names as last looked up (name -> address), shared with lookups in flight.
     std::shared_ptr<QHash<QString, QString>> knownAddresses_ = std::make_shared<QHash<QString, QString>>();
 };

@@ -3,6 +3,8 @@
 #include "core/log_categories.h"
 #include "link/gst/answer_plan.h"
 #include "link/gst/receive_branch.h"
+#include "link/mdns/local_names.h"
+#include "link/mdns/mdns_message.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -70,9 +72,11 @@ void requireVideoInAnswer(const QByteArray& answerSdp)
 
 }  // namespace
 
-GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, unsigned jitterLatencyMs, QObject* parent)
+GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, unsigned jitterLatencyMs,
+    mdns::MdnsResolver::Options localNameQueries, QObject* parent)
     : rtc::PeerConnection(parent)
     , relay_(Relay::create(this))
+    , localNameQueries_(std::move(localNameQueries))
 {
     pipeline_ = ElementPtr::adopt(gst_pipeline_new(nullptr));
     webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
@@ -228,9 +232,33 @@ QCoro::Task<> GstPeerConnection::addCandidate(rtc::IceCandidate candidate)
         mline = int(mids_.indexOf(*candidate.sdpMid));
     if (mline < 0 || (!mids_.isEmpty() && mline >= mids_.size()))
         throw std::invalid_argument("The ICE candidate names no media line of the offer");
-    // ".local" (mDNS) addresses go to the system resolver inside webrtcbin; one that does
-    // not resolve is dropped there and the call can still connect through other candidates.
-    g_signal_emit_by_name(webrtc_, "add-ice-candidate", guint(mline), candidate.candidate->toUtf8().constData());
+    const QString line = *candidate.candidate;
+    const QString address = mdns::candidateAddress(line);
+    if (mdns::isLocalName(address) && !mdns::systemResolvesLocalNames()) {
+        addOnceResolved(unsigned(mline), line, address);
+        co_return;
+    }
+    // Where the system resolves ".local" (mDNS) names, webrtcbin asks it; a name that does not
+    // resolve is dropped there and the call can still connect through other candidates.
+    g_signal_emit_by_name(webrtc_, "add-ice-candidate", guint(mline), line.toUtf8().constData());
+}
+
+void GstPeerConnection::addOnceResolved(unsigned mline, const QString& line, const QString& name)
+{
+    // A browser that hides its addresses names each one by a random ".local" name; the
+    // answer arrives later, and signalling goes on meanwhile.
+    if (!localNames_)
+        localNames_ = std::make_unique<mdns::MdnsResolver>(localNameQueries_);
+    localNames_->lookUp(name, [this, mline, line](std::optional<QHostAddress> address) {
+        if (closed_ || !webrtc_)
+            return;
+        if (!address) {
+            qCInfo(lcLink) << "a .local ICE candidate of the phone got no mDNS answer";
+            return;
+        }
+        const QString resolved = mdns::withCandidateAddress(line, address->toString());
+        g_signal_emit_by_name(webrtc_, "add-ice-candidate", guint(mline), resolved.toUtf8().constData());
+    });
 }
 
 QCoro::Task<> GstPeerConnection::close()
@@ -253,6 +281,9 @@ void GstPeerConnection::shutDown()
         if (auto reply = weak.lock())
             QTimer::singleShot(0, [reply] { reply->complete({}, QStringLiteral("The peer connection was closed")); });
     webrtc_ = nullptr;
+    // Its sockets (the mDNS port among them) go now; it may be the caller of this.
+    if (localNames_)
+        localNames_.release()->deleteLater();
     releasePipeline(std::move(pipeline_));
 }
 

@@ -4,6 +4,7 @@
 #include "link/gst/ice_servers.h"
 #include "link/gst/promise_reply.h"
 #include "link/gst/relay.h"
+#include "link/mdns/mdns_resolver.h"
 #include "link/rtc/peer_connection.h"
 
 #include <QList>
@@ -21,7 +22,8 @@ class GstPeerConnection : public rtc::PeerConnection {
     Q_OBJECT
 public:
     // Throws std::runtime_error when the pipeline cannot be built.
-    GstPeerConnection(const WebRtcBinIceServers& servers, unsigned jitterLatencyMs, QObject* parent = nullptr);
+    GstPeerConnection(const WebRtcBinIceServers& servers, unsigned jitterLatencyMs,
+        mdns::MdnsResolver::Options localNameQueries = {}, QObject* parent = nullptr);
     ~GstPeerConnection() override;
 
     QCoro::Task<> setRemoteDescription(rtc::SessionDescription description) override;
@@ -38,6 +40,8 @@ private:
     std::shared_ptr<ReplyState> newReply(GstPromise** promise);
     void shutDown();
     void addTransceivers(const QByteArray& offerSdp);
+    // Adds a candidate whose address is a ".local" name once our own mDNS query has found it.
+    void addOnceResolved(unsigned mline, const QString& line, const QString& name);
 
     // Posted from GStreamer's threads.
     void onLocalCandidate(unsigned mline, const QString& line);
@@ -55,6 +59,8 @@ private:
     ElementPtr pipeline_;
     GstElement* webrtc_ = nullptr;  // owned by pipeline_
     std::vector<gulong> handlers_;
+    mdns::MdnsResolver::Options localNameQueries_;
+    std::unique_ptr<mdns::MdnsResolver> localNames_;
     std::vector<std::weak_ptr<ReplyState>> replies_;
     QStringList mids_;
     QString videoEncoding_;  // of the answer's first video codec
