@@ -67,6 +67,8 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this);
     connect(broadcast_.get(), &BroadcastCommands::changed, this, &HostShellState::changed);
     connect(renderer_.get(), &VideoRenderer::sourceChanged, this, &HostShellState::changed);
+    iceDeadline_.setSingleShot(true);
+    connect(&iceDeadline_, &QTimer::timeout, this, [this] { onIceDeadline(); });
     overlay_ = std::make_unique<OverlaySwitch>(options_.windowControl);
     connect(overlay_.get(), &OverlaySwitch::changed, this, &HostShellState::changed);
     connect(overlay_.get(), &OverlaySwitch::exited, this, [this] {
@@ -218,6 +220,7 @@ void HostShellState::attachAnswerer(std::unique_ptr<Answerer> answerer)
 
 void HostShellState::disposeAnswerer()
 {
+    iceDeadline_.stop();
     if (!rtc_)
         return;
     std::unique_ptr<Answerer> answerer = std::move(rtc_);
@@ -243,6 +246,8 @@ void HostShellState::onPeerState(PeerConnectionState state)
         return;
     rtcState_ = state;
     qCDebug(lcLink) << "peer connection state" << int(state);
+    if (state == PeerConnectionState::connected)
+        iceDeadline_.stop();
     if (state == PeerConnectionState::connected)
         status_ = t("Canli", "Live");
     else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected)
@@ -271,8 +276,26 @@ void HostShellState::onSignalClose()
     scheduleConnect(options_.reconnectDelayMs);
 }
 
+QCoro::Task<> HostShellState::onIceDeadline()
+{
+    if (peerConnected() || !rtc_)
+        co_return;
+    // The phone's checks and ours never met: most often the phone is on another network or
+    // the PC's firewall drops them. The call is closed so that the phone's next offer starts
+    // afresh.
+    QPointer<HostShellState> self(this);
+    co_await resetAnswerer();
+    if (!isLive(self))
+        co_return;
+    setStatus(t("Telefona baglanilamadi. Telefon ile bilgisayar ayni Wi-Fi aginda mi? Bilgisayarin guvenlik "
+                "duvari baglantiya izin veriyor mu?",
+        "Could not connect to the phone. Are the phone and the PC on the same Wi-Fi? Does the PC's firewall "
+        "let the call in?"));
+}
+
 QCoro::Task<> HostShellState::resetAnswerer()
 {
+    iceDeadline_.stop();
     if (rtc_)
         co_await rtc_->resetSession();
 }
@@ -330,12 +353,15 @@ QCoro::Task<> HostShellState::handleOffer(QJsonObject message)
         if (!sdpType.isUndefined() && !sdpType.isString())
             throw std::invalid_argument("\"sdpType\" must be a string");
         const QString offer = sdp.toString();  // named: no temporaries inside co_await
+        // The phone has this long from its offer until the call connects.
+        iceDeadline_.start(options_.iceConnectTimeoutMs);
         co_await rtc_->handleOffer(offer);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
     if (!isLive(self) || failure.isNull())
         co_return;
+    iceDeadline_.stop();
     setStatus(t("Offer isleme hatasi", "Offer handling failed") + QStringLiteral(": ") + failure);
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ public:
         AnswererFactory answererFactory;  // may be empty: offers are then ignored
         int retryDelayMs = 3000;          // after a failed connection attempt
         int reconnectDelayMs = 2000;      // after the server ended the connection
+        // A call whose ICE has not connected this long after the phone's offer is given up.
+        int iceConnectTimeoutMs = 15000;
         // Builds the encoder driver; empty means the platform's own.
         std::function<std::unique_ptr<DesktopRecorder>()> recorderFactory;
         // Drives the window in and out of overlay mode; null: no window to drive.
@@ -110,6 +113,7 @@ private:
     void disposeAnswerer();
     void onRemoteStream(std::shared_ptr<VideoSource> stream);
     void onPeerState(PeerConnectionState state);
+    QCoro::Task<> onIceDeadline();
     void logStatusChange();
 
     Language language_;
@@ -127,6 +131,7 @@ private:
     std::unique_ptr<OverlaySwitch> overlay_;
     std::unique_ptr<DesktopRecorder> recorder_;
     std::unique_ptr<BroadcastCommands> broadcast_;
+    QTimer iceDeadline_;
     bool connecting_ = false;
     bool disposing_ = false;
 };

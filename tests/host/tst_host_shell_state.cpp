@@ -68,13 +68,14 @@ struct Harness {
     QStringList disposals;                  // numbers of the answerers disposed, in order
     std::unique_ptr<HostShellState> state;  // last: disposed first
 
-    explicit Harness(Language language = Language::tr)
+    explicit Harness(Language language = Language::tr, int iceConnectTimeoutMs = 15000)
     {
         relay.listen();
         HostShellState::Options options;
         options.signalingUrl = relay.url();
         options.retryDelayMs = 300;
         options.reconnectDelayMs = 200;
+        options.iceConnectTimeoutMs = iceConnectTimeoutMs;
         options.answererFactory = [this](MessageSink& sink) {
             auto answerer = std::make_unique<FakeAnswerer>(sink, int(answerers.size()) + 1, disposals);
             answerers << answerer.get();
@@ -231,6 +232,67 @@ private slots:
         QCOMPARE(h.state->status(), "Link lost");
         emit h.answerer().stateChanged(PeerConnectionState::failed);
         QCOMPARE(h.state->status(), "Link lost");
+    }
+
+    void aCallThatDoesNotConnectInTimeIsClosedWithAHint_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("tr") << Language::tr
+                            << "Telefona baglanilamadi. Telefon ile bilgisayar ayni Wi-Fi aginda mi? Bilgisayarin "
+                               "guvenlik duvari baglantiya izin veriyor mu?";
+        QTest::newRow("en") << Language::en
+                            << "Could not connect to the phone. Are the phone and the PC on the same Wi-Fi? Does "
+                               "the PC's firewall let the call in?";
+    }
+    void aCallThatDoesNotConnectInTimeIsClosedWithAHint()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, status);
+        Harness h(language, 400);
+        QVERIFY(h.startAndHost());
+        h.relay.sendJson({{"type", "peer_joined"}});
+        h.relay.sendJson({{"type", "offer"}, {"sdp", "v=0 first"}});
+        QTRY_VERIFY(h.answerer().calls.contains("offer:v=0 first"));
+        emit h.answerer().stateChanged(PeerConnectionState::connecting);
+        QTRY_COMPARE_WITH_TIMEOUT(h.state->status(), status, 5000);
+        QCOMPARE(h.answerer().calls, QStringList({"reset", "offer:v=0 first", "reset"}));
+        QVERIFY(h.state->phonePaired());  // the phone is still there and may offer again
+
+        // The phone's next offer gets a fresh call, and this one connects.
+        h.relay.sendJson({{"type", "offer"}, {"sdp", "v=0 second"}});
+        QTRY_VERIFY(h.answerer().calls.contains("offer:v=0 second"));
+        emit h.answerer().stateChanged(PeerConnectionState::connected);
+        QCOMPARE(h.state->status(), t(language, "Canli", "Live"));
+        QTest::qWait(800);
+        QCOMPARE(h.state->status(), t(language, "Canli", "Live"));
+        QCOMPARE(h.answerer().calls.count("reset"), 2);
+    }
+
+    void theConnectDeadlineEndsWithTheCall_data()
+    {
+        QTest::addColumn<QJsonObject>("ending");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("peer left") << QJsonObject {{"type", "peer_left"}} << "Telefon ayrildi. Bekleniyor...";
+        QTest::newRow("bye") << QJsonObject {{"type", "bye"}} << "Oturum kapatildi";
+        QTest::newRow("failed offer") << QJsonObject {{"type", "offer"}}
+                                      << "Offer isleme hatasi: \"sdp\" must be a string";
+    }
+    void theConnectDeadlineEndsWithTheCall()
+    {
+        QFETCH(QJsonObject, ending);
+        QFETCH(QString, status);
+        // No marker offers here: each would start a deadline of its own.
+        Harness h(Language::tr, 400);
+        QVERIFY(h.startAndHost());
+        h.relay.sendJson({{"type", "peer_joined"}});
+        h.relay.sendJson({{"type", "offer"}, {"sdp", "v=0"}});
+        h.relay.sendJson(ending);
+        QTRY_COMPARE(h.state->status(), status);
+        const int resets = int(h.answerer().calls.count("reset"));
+        QTest::qWait(800);
+        QCOMPARE(h.state->status(), status);
+        QCOMPARE(h.answerer().calls.count("reset"), resets);
     }
 
     void peerLeftEmptiesTheViewAndByeKeepsIt()
