@@ -42,8 +42,11 @@ int main(int argc, char** argv)
     const QCommandLineOption quitAfter("quit-after-connected", "Quit this many seconds after connecting.", "seconds");
     const QCommandLineOption repeat("repeat-offer", "Send the same offer twice, 100 ms apart.");
     const QCommandLineOption sayBye("say-bye", "Send \"bye\" before quitting.");
-    parser.addOptions(
-        {server, code, source, codec, audio, size, fps, keyframes, timestamp, duration, quitAfter, repeat, sayBye});
+    const QCommandLineOption hide(
+        "hide-addresses", "Send host candidates as random .local names and answer mDNS queries for them.");
+    const QCommandLineOption noMdnsAnswer("no-mdns-answer", "With --hide-addresses: never answer those queries.");
+    parser.addOptions({server, code, source, codec, audio, size, fps, keyframes, timestamp, duration, quitAfter, repeat,
+        sayBye, hide, noMdnsAnswer});
     parser.process(app);
 
     PhoneOptions options;
@@ -79,6 +82,8 @@ int main(int argc, char** argv)
     }
     options.repeatOffer = parser.isSet(repeat);
     options.sayBye = parser.isSet(sayBye);
+    options.hideAddresses = parser.isSet(hide);
+    options.answerMdns = !parser.isSet(noMdnsAnswer);
 
     SimPhone phone(options);
     phone.start();

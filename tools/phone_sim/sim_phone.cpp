@@ -75,6 +75,15 @@ SimPhone::~SimPhone()
 
 void SimPhone::start()
 {
+    if (options_.hideAddresses) {
+        hidden_ = std::make_unique<HiddenAddresses>(options_.answerMdns);
+        connect(hidden_.get(), &HiddenAddresses::answered, this,
+            [](const QString& name) { say(QStringLiteral("mdns-answered ") + name); });
+        if (!hidden_->start()) {
+            finish(4);
+            return;
+        }
+    }
     if (options_.durationSeconds > 0)
         QTimer::singleShot(options_.durationSeconds * 1000, this, [this] { finish(0); });
     socket_.open(options_.server);
@@ -235,9 +244,10 @@ void SimPhone::handleIceCandidate(GstElement*, guint mline, gchar* candidate, gp
 void SimPhone::onLocalCandidate(unsigned mline, const QString& line)
 {
     const QJsonValue mid = int(mline) < mids_.size() ? QJsonValue(mids_.at(int(mline))) : QJsonValue();
+    const QString shown = hidden_ ? hidden_->hide(line) : line;
     send({{QStringLiteral("type"), QStringLiteral("ice")},
         {QStringLiteral("candidate"),
-            QJsonObject {{QStringLiteral("candidate"), line}, {QStringLiteral("sdpMid"), mid},
+            QJsonObject {{QStringLiteral("candidate"), shown}, {QStringLiteral("sdpMid"), mid},
                 {QStringLiteral("sdpMLineIndex"), int(mline)}}}});
 }
 

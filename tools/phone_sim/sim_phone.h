@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim_mdns.h"
 #include "sim_pipeline.h"
 
 #include <QJsonObject>
@@ -11,6 +12,8 @@
 
 #include <gst/gst.h>
 
+#include <memory>
+
 namespace vorka::sim {
 
 struct PhoneOptions {
@@ -21,6 +24,8 @@ struct PhoneOptions {
     int quitAfterConnectedSeconds = -1;  // -1: never
     bool repeatOffer = false;            // send the same offer twice, 100 ms apart
     bool sayBye = false;                 // send "bye" before quitting
+    bool hideAddresses = false;          // host candidates as ".local" names, as browsers send them
+    bool answerMdns = true;              // with hideAddresses: answer the mDNS queries for them
 };
 
 // The simulated phone: joins by code, offers its camera, trickles ICE and prints one
@@ -53,6 +58,7 @@ private:
     static void handleOffer(GstPromise* promise, gpointer self);
 
     PhoneOptions options_;
+    std::unique_ptr<HiddenAddresses> hidden_;
     QWebSocket socket_;
     QTimer retry_;
     GstElement* pipeline_ = nullptr;
