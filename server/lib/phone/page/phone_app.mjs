@@ -1,4 +1,5 @@
 // The phone page: camera, code form, self-view and link state around PhoneLink.
+import { Camera, Facing, mayNeedTap, showInSelfView } from "/phone/phone_camera.mjs";
 import { EndReason, LinkState, PhoneLink, codeFromSearch, isPairingCode, relayUrlFor } from "/phone/phone_link.mjs";
 import { pickLanguage, textsFor } from "/phone/phone_texts.mjs";
 
@@ -16,11 +17,12 @@ const ui = {
     stop: $("stop"),
 };
 
-let facing = "environment"; // the rear camera films the room; the front one the user
-let stream = null;
+// The rear camera films the room; the front one the user.
+const camera = new Camera((constraints) => navigator.mediaDevices.getUserMedia(constraints));
 let wakeLock = null;
 let wantLive = false; // the user asked to connect and has not stopped
 let pausedByHiding = false;
+let resumeOnShow = false; // the page went into the back cache while live
 
 const link = new PhoneLink({
     url: relayUrlFor(location),
@@ -81,32 +83,20 @@ function showForm(visible) {
     ui.switchCamera.hidden = visible;
 }
 
+function showCamera() {
+    showInSelfView(ui.selfView, camera.stream);
+    ui.selfView.classList.toggle("mirrored", camera.facing === Facing.front);
+}
+
 async function openCamera() {
-    const constraints = {
-        audio: false, // the PC does not play the phone's sound
-        video: {
-            facingMode: { ideal: facing },
-            width: { ideal: 1280 },
-            height: { ideal: 720 },
-            frameRate: { ideal: 30 },
-        },
-    };
-    const opened = await navigator.mediaDevices.getUserMedia(constraints);
-    const track = opened.getVideoTracks()[0];
-    if ("contentHint" in track)
-        track.contentHint = "motion";
-    stopCamera();
-    stream = opened;
-    ui.selfView.srcObject = stream;
-    ui.selfView.classList.toggle("mirrored", facing === "user");
+    const track = await camera.open();
+    showCamera();
     return track;
 }
 
 function stopCamera() {
-    if (stream)
-        stream.getTracks().forEach((track) => track.stop());
-    stream = null;
-    ui.selfView.srcObject = null;
+    camera.stop();
+    showInSelfView(ui.selfView, null);
     releaseScreen();
 }
 
@@ -118,7 +108,8 @@ function cameraErrorText(error) {
     return t("cameraFailed", { detail: error && error.message ? error.message : String(error) });
 }
 
-async function goLive(code) {
+// fromTap: started by the user's tap (Safari opens the camera in some states only then).
+async function goLive(code, { fromTap = false } = {}) {
     if (!window.isSecureContext || !navigator.mediaDevices) {
         showState(t("insecure"), "error");
         return;
@@ -132,18 +123,27 @@ async function goLive(code) {
     } catch (error) {
         wantLive = false;
         showForm(true);
-        showState(cameraErrorText(error), "error");
+        if (mayNeedTap(error, fromTap)) {
+            ui.code.value = code;
+            showState(t("tapToStart"), "waiting");
+            ui.connect.focus();
+        } else {
+            showState(cameraErrorText(error), "error");
+        }
         return;
     }
-    link.start(code, track, stream);
+    link.start(code, track, camera.stream);
 }
 
 async function switchCamera() {
-    facing = facing === "environment" ? "user" : "environment";
     try {
-        const track = await openCamera();
-        await link.replaceTrack(track, stream);
+        const track = await camera.switchFacing();
+        showCamera();
+        await link.replaceTrack(track, camera.stream);
     } catch (error) {
+        showCamera();
+        if (camera.track)
+            await link.replaceTrack(camera.track, camera.stream).catch(() => {});
         showState(cameraErrorText(error), "error");
     }
 }
@@ -181,9 +181,21 @@ document.addEventListener("visibilitychange", () => {
     }
 });
 
+// iOS may keep the page in its back cache (pagehide, later pageshow with persisted) instead of
+// firing visibilitychange: the call is paused there too, and resumed when the page returns.
 window.addEventListener("pagehide", () => {
+    resumeOnShow = wantLive || pausedByHiding;
+    pausedByHiding = resumeOnShow;
     link.stop(EndReason.stopped, { quiet: true });
     stopCamera();
+});
+
+window.addEventListener("pageshow", (event) => {
+    if (!event.persisted || !resumeOnShow)
+        return;
+    resumeOnShow = false;
+    pausedByHiding = false;
+    goLive(link.code);
 });
 
 // A network change (Wi-Fi back, another network) is worth an attempt at once.
@@ -211,7 +223,7 @@ ui.form.addEventListener("submit", (event) => {
         return;
     }
     history.replaceState(null, "", `${location.pathname}?code=${code}`);
-    goLive(code);
+    goLive(code, { fromTap: true });
 });
 
 ui.switchCamera.addEventListener("click", switchCamera);
@@ -243,8 +255,22 @@ window.vorkaPhone = {
         }
         return { width: 0, height: 0 };
     },
+    // What holds the sender back: its estimate of the bandwidth and its own reason.
+    sendLimits: async () => {
+        const stats = link.peer ? await link.peer.getStats() : new Map();
+        const limits = { availableOutgoingBitrate: 0, targetBitrate: 0, qualityLimitationReason: "" };
+        for (const report of stats.values()) {
+            if (report.type === "candidate-pair" && report.nominated && report.availableOutgoingBitrate)
+                limits.availableOutgoingBitrate = report.availableOutgoingBitrate;
+            if (report.type === "outbound-rtp" && report.kind === "video") {
+                limits.targetBitrate = report.targetBitrate || 0;
+                limits.qualityLimitationReason = report.qualityLimitationReason || "";
+            }
+        }
+        return limits;
+    },
     videoSize: () => {
-        const track = stream && stream.getVideoTracks()[0];
+        const track = camera.track;
         const settings = track ? track.getSettings() : {};
         return { width: settings.width || 0, height: settings.height || 0 };
     },
