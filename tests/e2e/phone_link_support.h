@@ -1,6 +1,8 @@
 #pragma once
 
 // What the phone-link end-to-end tests share: the real relay, the simulated phone.
+#include "host/host_shell_state.h"
+#include "link/gst/gst_engine.h"
 #include "support/child_process.h"
 #include "support/test_paths.h"
 
@@ -31,6 +33,23 @@ inline std::unique_ptr<ChildProcess> startRelay(int port, const QTemporaryDir& d
         return nullptr;
     return server;
 }
+
+// The session controller with the webrtcbin answerer on the relay at url, started, with each
+// status it showed in order.
+class Session {
+public:
+    explicit Session(const QString& url)
+        : state(Language::tr, {url, gst::makeGstAnswererFactory()})
+    {
+        QObject::connect(&state, &HostShellState::changed, &state, [this] {
+            if (statuses.isEmpty() || statuses.last() != state.status())
+                statuses << state.status();
+        });
+        state.start();
+    }
+    HostShellState state;
+    QStringList statuses;
+};
 
 // vorka-phone-sim with its stdout collected line by line.
 class Phone {

@@ -25,34 +25,16 @@ const QString kCannotConnect = QStringLiteral(
     "Telefona baglanilamadi. Telefon ile bilgisayar ayni Wi-Fi aginda mi? Bilgisayarin guvenlik duvari baglantiya "
     "izin veriyor mu?");
 
-NetworkLab* lab = nullptr;
-QString labMissing;
-
 QString relayUrlInLab()
 {
     return QStringLiteral("ws://%1:%2/ws").arg(QLatin1String(NetworkLab::kPcAddress)).arg(NetworkLab::kRelayPort);
 }
 
-class Session {
-public:
-    Session()
-        : state(Language::tr, {relayUrlInLab(), gst::makeGstAnswererFactory()})
-    {
-        QObject::connect(&state, &HostShellState::changed, &state, [this] {
-            if (statuses.isEmpty() || statuses.last() != state.status())
-                statuses << state.status();
-        });
-        state.start();
-    }
-    HostShellState state;
-    QStringList statuses;
-};
-
 class LabPhone {
 public:
     LabPhone(const QString& code, const QStringList& extra)
     {
-        const NetworkLab::Command command = lab->inPhone(builtProgram("vorka-phone-sim"),
+        const NetworkLab::Command command = NetworkLab::current()->inPhone(builtProgram("vorka-phone-sim"),
             QStringList {"--server", relayUrlInLab(), "--code", code, "--size", "320x240", "--hide-addresses"} + extra);
         process_ = std::make_unique<ChildProcess>(command.program, command.arguments);
     }
@@ -84,8 +66,8 @@ private:
 
 void TestHiddenAddresses::initTestCase()
 {
-    if (!lab)
-        QSKIP(qPrintable(labMissing));
+    if (!NetworkLab::current())
+        QSKIP(qPrintable(NetworkLab::whyMissing()));
     // The ICE servers point into the lab too: nothing answers there, nothing leaves it.
     qputenv("VORKA_SERVER_HOST", NetworkLab::kPcAddress);
     qputenv("VORKA_STUN_HOST", "127.0.0.1");
@@ -101,7 +83,7 @@ void TestHiddenAddresses::initTestCase()
 
 void TestHiddenAddresses::unresolvableNamesEndTheCallWithAHintThenAnsweredNamesGoLive()
 {
-    Session session;
+    Session session(relayUrlInLab());
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
 
     // Names nobody answers for: the host cannot reach the phone, the phone cannot reach the host.
@@ -128,15 +110,11 @@ void TestHiddenAddresses::unresolvableNamesEndTheCallWithAHintThenAnsweredNamesG
 
 int main(int argc, char** argv)
 {
-    // The lab is built and entered before the application starts any thread.
-    std::unique_ptr<NetworkLab> built = NetworkLab::create(NetworkLab::Layout::pcAndPhone, labMissing);
-    if (built && built->enterPc(labMissing))
-        lab = built.get();
-    QCoreApplication app(argc, argv);
-    TestHiddenAddresses test;
-    const int result = QTest::qExec(&test, argc, argv);
-    lab = nullptr;
-    return result;
+    return NetworkLab::runInside(NetworkLab::Layout::pcAndPhone, [&] {
+        QCoreApplication app(argc, argv);
+        TestHiddenAddresses test;
+        return QTest::qExec(&test, argc, argv);
+    });
 }
 
 #include "tst_hidden_addresses.moc"

@@ -14,25 +14,6 @@
 using namespace vorka;
 using namespace vorka::test;
 
-namespace {
-
-class Session {
-public:
-    explicit Session(int port)
-        : state(Language::tr, {relayUrl(port), gst::makeGstAnswererFactory()})
-    {
-        QObject::connect(&state, &HostShellState::changed, &state, [this] {
-            if (statuses.isEmpty() || statuses.last() != state.status())
-                statuses << state.status();
-        });
-        state.start();
-    }
-    HostShellState state;
-    QStringList statuses;
-};
-
-}  // namespace
-
 class TestPhoneLink : public QObject {
     Q_OBJECT
 private slots:
@@ -60,7 +41,7 @@ void TestPhoneLink::cameraGoesLiveThenPhoneLeavesThenAnotherPhoneJoins()
     const int port = freeTcpPort();
     auto server = startRelay(port, dir_);
     QVERIFY(server);
-    Session session(port);
+    Session session(relayUrl(port));
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
 
     Phone phone(relayUrl(port), session.state.code(), {"--size", "640x360", "--quit-after-connected", "3"});
@@ -91,7 +72,7 @@ void TestPhoneLink::sameOfferTwiceIsAnsweredOnce()
     const int port = freeTcpPort();
     auto server = startRelay(port, dir_);
     QVERIFY(server);
-    Session session(port);
+    Session session(relayUrl(port));
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
     Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--repeat-offer", "--duration", "20"});
     QVERIFY(phone.start());
@@ -107,7 +88,7 @@ void TestPhoneLink::audioAndVideoOffer()
     const int port = freeTcpPort();
     auto server = startRelay(port, dir_);
     QVERIFY(server);
-    Session session(port);
+    Session session(relayUrl(port));
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
     Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--audio", "--duration", "20"});
     QVERIFY(phone.start());
@@ -121,7 +102,7 @@ void TestPhoneLink::serverRestartedMidSession()
     const int port = freeTcpPort();
     auto server = startRelay(port, dir_);
     QVERIFY(server);
-    Session session(port);
+    Session session(relayUrl(port));
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
     Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--duration", "30"});
     QVERIFY(phone.start());

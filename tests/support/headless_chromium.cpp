@@ -1,5 +1,7 @@
 #include "support/headless_chromium.h"
 
+#include "support/process_group.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -34,19 +36,14 @@ HeadlessChromium::~HeadlessChromium()
 
 QString HeadlessChromium::program()
 {
-    for (const QString& name : {QStringLiteral("chromium"), QStringLiteral("chromium-browser")}) {
-        const QString found = QStandardPaths::findExecutable(name);
-        if (!found.isEmpty())
-            return found;
-    }
-    return {};
+    return findSystemProgram({QStringLiteral("chromium"), QStringLiteral("chromium-browser")});
 }
 
 bool HeadlessChromium::start(int timeoutMs)
 {
     process_ = std::make_unique<QProcess>();
     // A group of its own: one signal to the group stops every helper process it forks.
-    process_->setChildProcessModifier([] { ::setsid(); });
+    startInOwnGroup(*process_);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     const QStringList arguments = QStringList {
         QStringLiteral("--headless=new"),
@@ -106,13 +103,7 @@ QString HeadlessChromium::pageDebuggerUrl(int timeoutMs)
 void HeadlessChromium::kill()
 {
     devTools_.abort();
-    if (!process_ || process_->state() == QProcess::NotRunning)
-        return;
-    const auto group = pid_t(process_->processId());
-    ::kill(-group, SIGKILL);
-    process_->waitForFinished(5000);
-    // Helpers that outlived the group leader are in the same group: take them along too.
-    ::kill(-group, SIGKILL);
+    killProcessGroup(process_.get());
 }
 
 bool HeadlessChromium::isRunning() const

@@ -14,6 +14,9 @@ namespace vorka::test {
 
 namespace {
 
+NetworkLab* currentLab = nullptr;
+QString currentLabMissing;
+
 // Runs a program to its end with its arguments as given (no shell); its exit code, or -1.
 int run(const QStringList& command)
 {
@@ -113,6 +116,27 @@ std::unique_ptr<NetworkLab> NetworkLab::create(Layout layout, QString& whyNot)
         return nullptr;
     }
     return lab;
+}
+
+int NetworkLab::runInside(Layout layout, const std::function<int()>& tests)
+{
+    std::unique_ptr<NetworkLab> lab = create(layout, currentLabMissing);
+    if (lab && !lab->enterPc(currentLabMissing))
+        lab.reset();
+    currentLab = lab.get();
+    const int result = tests();
+    currentLab = nullptr;
+    return result;
+}
+
+NetworkLab* NetworkLab::current()
+{
+    return currentLab;
+}
+
+QString NetworkLab::whyMissing()
+{
+    return currentLabMissing;
 }
 
 NetworkLab::~NetworkLab()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace vorka::test {
@@ -24,6 +25,13 @@ public:
 
     // Builds the lab; nullptr with the reason in whyNot when this machine cannot.
     static std::unique_ptr<NetworkLab> create(Layout layout, QString& whyNot);
+
+    // For a test program's main(): builds the lab and enters its PC namespace before anything
+    // else (no other thread may exist yet), then runs `tests`, which make the application and
+    // run the test object. Meanwhile current() is the lab, or null with whyMissing() saying why.
+    static int runInside(Layout layout, const std::function<int()>& tests);
+    static NetworkLab* current();
+    static QString whyMissing();
     // Removes both namespaces (and with them the veth pair and the firewall).
     ~NetworkLab();
     NetworkLab(const NetworkLab&) = delete;
