@@ -15,6 +15,8 @@ namespace vorka::gst {
 
 namespace {
 
+constexpr unsigned kTransportFeedbackIntervalMs = 50;
+
 PeerConnectionState toState(int state)
 {
     switch (state) {
@@ -96,6 +98,11 @@ GstPeerConnection::GstPeerConnection(const WebRtcBinIceServers& servers, unsigne
         if (!added)
             qCWarning(lcLink) << "webrtcbin refused a TURN server";
     }
+
+    // Transport-wide feedback as browsers send it, every 50 ms: with it only inside the regular
+    // RTCP reports the phone's bandwidth estimate grows several times slower.
+    if (ElementPtr rtpbin = ElementPtr::adopt(gst_bin_get_by_name(GST_BIN(webrtc_), "rtpbin")))
+        g_signal_connect(rtpbin.get(), "on-new-ssrc", G_CALLBACK(handleNewSsrc), nullptr);
 
     handlers_.push_back(g_signal_connect_data(webrtc_, "on-ice-candidate", G_CALLBACK(handleIceCandidate),
         relay_->userData(), GClosureNotify(Relay::destroyUserData), GConnectFlags(0)));
@@ -312,6 +319,16 @@ void GstPeerConnection::onPipelineError(const QString& message)
 {
     qCWarning(lcLink) << "pipeline error:" << message;
     emit connectionStateChanged(PeerConnectionState::failed);
+}
+
+void GstPeerConnection::handleNewSsrc(GstElement* rtpbin, guint session, guint, gpointer)
+{
+    GObject* internal = nullptr;
+    g_signal_emit_by_name(rtpbin, "get-internal-session", session, &internal);
+    if (!internal)
+        return;
+    g_object_set(internal, "twcc-feedback-interval", GstClockTime(kTransportFeedbackIntervalMs * GST_MSECOND), nullptr);
+    g_object_unref(internal);
 }
 
 void GstPeerConnection::handleIceCandidate(GstElement*, guint mline, gchar* candidate, gpointer userData)

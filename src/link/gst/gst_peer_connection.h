@@ -50,6 +50,7 @@ private:
     void onPipelineError(const QString& message);
 
     static void handleIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer userData);
+    static void handleNewSsrc(GstElement* rtpbin, guint session, guint ssrc, gpointer userData);
     static void handleConnectionState(GstElement* webrtc, GParamSpec* property, gpointer userData);
     static void handlePadAdded(GstElement* webrtc, GstPad* pad, gpointer userData);
     static void handlePromise(GstPromise* promise, gpointer userData);
