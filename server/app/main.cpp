@@ -138,8 +138,13 @@ int main(int argc, char** argv)
         QStringLiteral("PATH"));
     const QCommandLineOption tlsKeyOption(
         QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("PATH"));
+    // For tests only: the event-stream transport under a real browser.
+    QCommandLineOption testRefuseWebSocketOption(QStringLiteral("test-refuse-websocket"),
+        QStringLiteral("Test only: cut off WebSocket upgrades on the TLS listener, so phones must use the "
+                       "event-stream transport."));
+    testRefuseWebSocketOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({portOption, hostOption, feedbackOption, devAutoJoinOption, lanOption, tlsHostOption,
-        tlsPortOption, tlsCertOption, tlsKeyOption});
+        tlsPortOption, tlsCertOption, tlsKeyOption, testRefuseWebSocketOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -180,6 +185,7 @@ int main(int argc, char** argv)
     vorka::server::ServerOptions options;
     options.feedbackFile = feedbackFile;
     options.devAutoJoin = parser.isSet(devAutoJoinOption);
+    options.testRefuseWebSocket = parser.isSet(testRefuseWebSocketOption);
     vorka::server::VorkaServer server(std::move(options));
     if (!server.start(*address, *port))
         return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(hostText).arg(*port).arg(server.errorString()));
@@ -203,6 +209,9 @@ int main(int argc, char** argv)
     if (parser.isSet(devAutoJoinOption))
         QTextStream(stderr) << "vorka-server: development mode: the pairing code \"auto\" joins the newest waiting "
                                "session; do not use this on a public server"
+                            << Qt::endl;
+    if (parser.isSet(testRefuseWebSocketOption))
+        QTextStream(stderr) << "vorka-server: test mode: WebSocket upgrades on the TLS listener are refused"
                             << Qt::endl;
     const int code = app.exec();
     QTextStream(stderr) << "vorka-server: stopped" << Qt::endl;

@@ -1,6 +1,9 @@
 #include "vorka_server.h"
 
 #include "net/descriptor_limit.h"
+#include "relay/relay_paths.h"
+
+#include <QSslSocket>
 
 namespace vorka::server {
 
@@ -21,6 +24,22 @@ ConnectionLimits fittedToDescriptors(ConnectionLimits limits)
     return limits;
 }
 
+// The event-stream transport keeps the relay's limits for unread output and closing.
+EventStreamLimits eventStreamLimits(const RelayLimits& relay)
+{
+    EventStreamLimits limits;
+    limits.maxUnsentBytes = relay.messages.maxUnsentBytes;
+    limits.closeMs = relay.timeouts.closeMs;
+    return limits;
+}
+
+// A posted relay message may be as large as a WebSocket one.
+HttpLimits withRelayMessages(HttpLimits limits, const RelayLimits& relay)
+{
+    limits.maxRelayMessageBytes = relay.messages.maxMessageBytes;
+    return limits;
+}
+
 }  // namespace
 
 VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
@@ -28,11 +47,21 @@ VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
     , feedbackStore_(options.feedbackFile)
     , feedback_(feedbackStore_)
     , relay_(options.relayLimits, std::move(options.clock))
-    , frontDoor_([this](QTcpSocket* socket) { relay_.takeConnection(socket); },
-          [this](const HttpRequest& request) { return route(request); }, options.httpLimits,
-          fittedToDescriptors(options.connectionLimits))
+    , eventStreams_(eventStreamLimits(options.relayLimits), [this](RelayChannel* channel) { relay_.adopt(channel); })
+    , frontDoor_(
+          [this, refuse = options.testRefuseWebSocket](QTcpSocket* socket) {
+              if (refuse && qobject_cast<QSslSocket*>(socket)) {
+                  socket->abort();  // the 101 is still unsent: the client sees the connection fail
+                  socket->deleteLater();
+                  return;
+              }
+              relay_.takeConnection(socket);
+          },
+          [this](const HttpRequest& request) { return route(request); },
+          withRelayMessages(options.httpLimits, options.relayLimits), fittedToDescriptors(options.connectionLimits))
     , configuredLimits_(options.connectionLimits)
 {
+    frontDoor_.setEventStreamHandler([this](QTcpSocket* socket) { eventStreams_.open(socket); });
     relay_.setDevAutoJoin(options.devAutoJoin);
     relay_.setRoleObserver([this](QTcpSocket* socket, bool hasRole) { frontDoor_.gate().setSettled(socket, hasRole); });
     descriptorWatch_.setInterval(descriptorWatchMs);
@@ -72,7 +101,15 @@ HttpResponse VorkaServer::route(const HttpRequest& request)
         return *page;
     if (request.head.path == "/feedback")
         return feedback_.handle(request);
-    if (request.head.path == "/ws") {
+    if (request.head.path == relay_path::send)
+        return eventStreams_.post(request);
+    if (request.head.path == relay_path::events) {
+        // What a stream's opening has not taken: another method, or a GET with a body.
+        HttpResponse response = HttpResponse::error(405, QStringLiteral("the event stream takes GET without a body"));
+        response.extraHeaders.append(qMakePair(QByteArray("Allow"), QByteArray("GET")));
+        return response;
+    }
+    if (request.head.path == relay_path::webSocket) {
         HttpResponse response = HttpResponse::error(426, QStringLiteral("/ws takes WebSocket connections only"));
         response.extraHeaders.append(qMakePair(QByteArray("Upgrade"), QByteArray("websocket")));
         return response;

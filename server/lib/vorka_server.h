@@ -5,6 +5,7 @@
 #include "http/front_door.h"
 #include "phone/phone_page.h"
 #include "relay/relay_server.h"
+#include "sse/event_stream_endpoint.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -22,10 +23,14 @@ struct ServerOptions {
     // Development only (never on a public server): a phone joining with the code "auto" gets
     // the newest session still waiting for a phone.
     bool devAutoJoin = false;
+    // Test only: WebSocket upgrades on the TLS listener are cut off, as for a phone browser that
+    // cannot open a secure WebSocket, so phones must use the event-stream transport there.
+    bool testRefuseWebSocket = false;
 };
 
-// The whole server on one port: /ws for the relay, /feedback for the collector, /phone for the
-// phone's camera page; optionally a second, TLS port with the same paths and the same sessions.
+// The whole server on one port: /ws for the relay (and /relay/events with /relay/send for
+// clients without WebSocket), /feedback for the collector, /phone for the phone's camera page;
+// optionally a second, TLS port with the same paths and the same sessions.
 class VorkaServer : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +45,7 @@ public:
     quint16 tlsPort() const { return frontDoor_.tlsPort(); }
     QHostAddress serverAddress() const { return frontDoor_.serverAddress(); }
     const RelayServer& relay() const { return relay_; }
+    qsizetype eventStreamCount() const { return eventStreams_.streamCount(); }
     int openConnections() const { return frontDoor_.gate().openConnections(); }
     int maxConnections() const { return frontDoor_.gate().limits().maxConnections; }
 
@@ -50,6 +56,7 @@ private:
     FeedbackStore feedbackStore_;
     FeedbackEndpoint feedback_;
     RelayServer relay_;
+    EventStreamEndpoint eventStreams_;
     PhonePage phonePage_;
     FrontDoor frontDoor_;
     ConnectionLimits configuredLimits_;

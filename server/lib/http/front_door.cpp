@@ -114,6 +114,15 @@ void FrontDoor::serve(QTcpSocket* socket)
         upgraded->setParent(nullptr);
         onUpgrade_(upgraded);
     });
+    connect(connection, &HttpConnection::eventStreamRequested, this, [this](QTcpSocket* stream) {
+        stream->setParent(nullptr);
+        if (onEventStream_) {
+            onEventStream_(stream);
+        } else {
+            stream->abort();
+            stream->deleteLater();
+        }
+    });
     connect(connection, &HttpConnection::requestReady, connection,
         [this, connection](const HttpRequest& request) { connection->respond(onRequest_(request)); });
 }

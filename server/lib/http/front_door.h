@@ -30,6 +30,8 @@ public:
         ConnectionLimits connectionLimits = {}, QObject* parent = nullptr);
     ~FrontDoor() override;
 
+    // Takes the connections that open a relay event stream (GET /relay/events).
+    void setEventStreamHandler(UpgradeHandler onEventStream) { onEventStream_ = std::move(onEventStream); }
     bool listen(const QHostAddress& address, quint16 port);
     bool listenTls(const QHostAddress& address, quint16 port, const QSslConfiguration& configuration);
     QString errorString() const { return error_; }
@@ -46,6 +48,7 @@ private:
     void serve(QTcpSocket* socket);
 
     UpgradeHandler onUpgrade_;
+    UpgradeHandler onEventStream_;
     RequestHandler onRequest_;
     HttpLimits limits_;
     ConnectionGate gate_;

@@ -1,5 +1,6 @@
 #include "http/http_connection.h"
 
+#include "relay/relay_paths.h"
 #include "ws/websocket_handshake.h"
 
 #include <QTcpSocket>
@@ -67,29 +68,40 @@ void HttpConnection::readHead()
         return;
     }
     head_ = *head;
-    if (head_.path == "/ws" && head_.isWebSocketUpgrade()) {
+    if (head_.path == relay_path::webSocket && head_.isWebSocketUpgrade()) {
         const WebSocketHandshake handshake = answerWebSocketHandshake(head_);
         if (!handshake.accepted()) {
             answerAndClose(handshake.refusal);
             return;
         }
-        socket_->read(end + 4);
+        handOver(end + 4);
         socket_->write(handshake.switchingProtocols);
-        phase_ = Phase::handedOver;
-        deadline_.stop();
-        disconnect(socket_, nullptr, this, nullptr);
-        disconnect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
-        setParent(nullptr);
-        deleteLater();
         emit webSocketUpgrade(socket_);
         return;
     }
+    if (head_.path == relay_path::events && head_.method == "GET"
+        && HttpBodyReader(head_, 0).state() == HttpBodyReader::State::complete) {
+        handOver(end + 4);
+        emit eventStreamRequested(socket_);
+        return;
+    }
     socket_->read(end + 4);
-    bodyReader_.emplace(head_, limits_.maxBodyBytes);
+    bodyReader_.emplace(head_, head_.path == relay_path::send ? limits_.maxRelayMessageBytes : limits_.maxBodyBytes);
     phase_ = Phase::body;
     if (bodyReader_->state() == HttpBodyReader::State::needMore && head_.header("expect").toLower() == "100-continue")
         socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
     readBody();
+}
+
+void HttpConnection::handOver(qsizetype headBytes)
+{
+    socket_->read(headBytes);
+    phase_ = Phase::handedOver;
+    deadline_.stop();
+    disconnect(socket_, nullptr, this, nullptr);
+    disconnect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    setParent(nullptr);
+    deleteLater();
 }
 
 void HttpConnection::readBody()

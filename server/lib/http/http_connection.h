@@ -15,11 +15,13 @@ namespace vorka::server {
 struct HttpLimits {
     qsizetype maxHeadBytes = 16 * 1024;
     qsizetype maxBodyBytes = 64 * 1024;
+    qsizetype maxRelayMessageBytes = 256 * 1024;  // a body posted to the relay is one of its messages
     int requestTimeoutMs = 10000;
 };
 
 // One accepted TCP connection until it is either a complete HTTP request (answered once, then
-// closed) or a WebSocket upgrade on /ws (answered with 101, then handed on).
+// closed), a WebSocket upgrade on /ws (answered with 101, then handed on) or the opening of a
+// relay event stream (handed on after its head, to be answered by the stream).
 class HttpConnection : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ signals:
     void requestReady(const vorka::server::HttpRequest& request);
     // The socket is no longer ours: this object is about to be deleted.
     void webSocketUpgrade(QTcpSocket* socket);
+    // GET /relay/events without a body; the socket is no longer ours, as above.
+    void eventStreamRequested(QTcpSocket* socket);
 
 private:
     enum class Phase { head, body, answered, handedOver };
@@ -39,6 +43,8 @@ private:
     void onReadyRead();
     void readHead();
     void readBody();
+    // Gives the socket away after the head (headBytes long): the connection has no more say.
+    void handOver(qsizetype headBytes);
     void answerAndClose(const HttpResponse& response);
     void finishAfterAnswer();
 

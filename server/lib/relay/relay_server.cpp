@@ -53,9 +53,14 @@ qsizetype RelayServer::bufferedMessageBytes() const
 
 void RelayServer::takeConnection(QTcpSocket* socket)
 {
-    auto* connection = new Connection(socket, limits_.messages, limits_.timeouts, this);
+    adopt(new WebSocketConnection(socket, limits_.messages, limits_.timeouts, this));
+}
+
+void RelayServer::adopt(RelayChannel* connection)
+{
+    connection->setParent(this);
     Client client;
-    client.socket = socket;
+    client.socket = connection->socket();
     client.roleDeadline = new QTimer(connection);
     client.roleDeadline->setSingleShot(true);
     client.roleDeadline->start(limits_.roleTimeoutMs);

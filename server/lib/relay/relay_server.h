@@ -2,6 +2,7 @@
 
 #include "relay/host_claim.h"
 #include "relay/join_rate_limiter.h"
+#include "relay/relay_channel.h"
 #include "relay/session_registry.h"
 #include "ws/websocket_connection.h"
 
@@ -41,6 +42,8 @@ public:
 
     // Takes a TCP connection whose WebSocket handshake has just been answered.
     void takeConnection(QTcpSocket* socket);
+    // Takes a client on any transport; the relay owns it from now on.
+    void adopt(RelayChannel* connection);
     qsizetype sessionCount() const { return sessions_.size(); }
     qsizetype connectionCount() const { return clients_.size(); }
     // What all connections hold of messages still being received.
@@ -58,7 +61,7 @@ private:
         QTcpSocket* socket = nullptr;
         QTimer* roleDeadline = nullptr;
     };
-    using Connection = WebSocketConnection;
+    using Connection = RelayChannel;
 
     void onText(Connection* connection, const QByteArray& text);
     void onDisconnected(Connection* connection);

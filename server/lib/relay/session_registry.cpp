@@ -11,7 +11,7 @@ constexpr int maxCodeAttempts = 64;
 
 }  // namespace
 
-std::optional<QString> SessionRegistry::create(WebSocketConnection* host)
+std::optional<QString> SessionRegistry::create(RelayChannel* host)
 {
     for (int attempt = 0; attempt < maxCodeAttempts; ++attempt) {
         const quint32 value = QRandomGenerator::system()->bounded(1000000u);
@@ -22,7 +22,7 @@ std::optional<QString> SessionRegistry::create(WebSocketConnection* host)
     return std::nullopt;
 }
 
-bool SessionRegistry::createWithCode(const QString& code, WebSocketConnection* host)
+bool SessionRegistry::createWithCode(const QString& code, RelayChannel* host)
 {
     if (sessions_.contains(code))
         return false;

@@ -8,12 +8,12 @@
 
 namespace vorka::server {
 
-class WebSocketConnection;
+class RelayChannel;
 
 // One pairing: the host that asked for a code and at most one phone that joined with it.
 struct Session {
-    WebSocketConnection* host = nullptr;
-    WebSocketConnection* phone = nullptr;
+    RelayChannel* host = nullptr;
+    RelayChannel* phone = nullptr;
     quint64 serial = 0;       // creation order: a later session has a larger serial
     QByteArray secretDigest;  // of the secret issued to the host with the code
 };
@@ -23,9 +23,9 @@ struct Session {
 class SessionRegistry {
 public:
     // A new session for the host, or nothing when no free code was found.
-    std::optional<QString> create(WebSocketConnection* host);
+    std::optional<QString> create(RelayChannel* host);
     // A new session under a code the host asks for; false when that code is taken.
-    bool createWithCode(const QString& code, WebSocketConnection* host);
+    bool createWithCode(const QString& code, RelayChannel* host);
     Session* find(const QString& code);
     // The code of the most recently created session that has no phone yet, if any.
     std::optional<QString> newestWithoutPhone() const;

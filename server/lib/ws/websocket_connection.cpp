@@ -14,7 +14,7 @@ constexpr qint64 maxDrainBytes = 8 * 1024 * 1024;
 
 WebSocketConnection::WebSocketConnection(
     QTcpSocket* socket, WebSocketMessageLimits limits, WebSocketTimeouts timeouts, QObject* parent)
-    : QObject(parent)
+    : RelayChannel(parent)
     , socket_(socket)
     , peerAddress_(socket->peerAddress())
     , reader_(limits)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "relay/relay_channel.h"
 #include "ws/websocket_frame_reader.h"
 
 #include <QHostAddress>
-#include <QObject>
 #include <QTimer>
 
 class QTcpSocket;
@@ -21,27 +21,20 @@ struct WebSocketTimeouts {
 // with the fitting code; its remaining input is read and dropped until it answers, so the close
 // frame reaches it rather than a connection reset. A client that stops reading while messages
 // for it pile up is closed too, so the server never holds more than a bounded backlog for it.
-class WebSocketConnection : public QObject {
+class WebSocketConnection : public RelayChannel {
     Q_OBJECT
 public:
     WebSocketConnection(
         QTcpSocket* socket, WebSocketMessageLimits limits, WebSocketTimeouts timeouts, QObject* parent = nullptr);
     ~WebSocketConnection() override;
 
-    void sendText(QByteArrayView utf8);
+    void sendText(QByteArrayView utf8) override;
     // Starts the closing handshake; disconnected() follows when the client answers or the time is up.
-    void close(quint16 code, const QString& reason = {});
-    QHostAddress peerAddress() const { return peerAddress_; }
-    // Bytes held of the message being received.
-    qsizetype bufferedBytes() const { return reader_.bufferedBytes(); }
-    // Flushes what can be written now; for a server that is going away.
-    void flush();
-
-signals:
-    void textReceived(const QByteArray& utf8);
-    void binaryReceived();
-    void tooLargeReceived();
-    void disconnected();
+    void close(quint16 code, const QString& reason = {}) override;
+    QHostAddress peerAddress() const override { return peerAddress_; }
+    QTcpSocket* socket() const override { return socket_; }
+    qsizetype bufferedBytes() const override { return reader_.bufferedBytes(); }
+    void flush() override;
 
 private:
     void onReadyRead();
