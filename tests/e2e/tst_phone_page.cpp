@@ -29,9 +29,10 @@ class TestPhonePage : public QObject {
 private slots:
     void initTestCase();
     void browserCameraGoesLiveSurvivesARelayRestartAndLeaves();
+    void pagePairsOverTheFallbackWhenItsWebSocketIsRefused();
 
 private:
-    std::unique_ptr<ChildProcess> startServer();
+    std::unique_ptr<ChildProcess> startServer(const QStringList& extraArguments = {});
     std::unique_ptr<HeadlessChromium> openPage(const QString& code);
     QString pageState(HeadlessChromium& page) { return page.evaluate("window.vorkaPhone?.state()").toString(); }
     QSize pageVideoSize(HeadlessChromium& page, const char* call);
@@ -55,11 +56,12 @@ void TestPhonePage::initTestCase()
     QVERIFY(port_ != tlsPort_);
 }
 
-std::unique_ptr<ChildProcess> TestPhonePage::startServer()
+std::unique_ptr<ChildProcess> TestPhonePage::startServer(const QStringList& extraArguments)
 {
     auto server = std::make_unique<ChildProcess>(builtProgram("vorka-server"),
         QStringList {"--port", QString::number(port_), "--feedback-file", dir_.filePath("feedback.jsonl"), "--lan",
-            "--tls-host", "127.0.0.1", "--tls-port", QString::number(tlsPort_)},
+            "--tls-host", "127.0.0.1", "--tls-port", QString::number(tlsPort_)}
+            + extraArguments,
         QStringList {"XDG_DATA_HOME=" + dir_.filePath("data")});
     if (!server->start())
         return nullptr;
@@ -113,6 +115,7 @@ void TestPhonePage::browserCameraGoesLiveSurvivesARelayRestartAndLeaves()
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("live"), 10000);
+    QCOMPARE(page->evaluate("window.vorkaPhone.transport()").toString(), QStringLiteral("websocket"));
     VideoRenderer* renderer = state.renderer();
     QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
     QCOMPARE(pageVideoSize(*page, "videoSize()"), QSize(1280, 720));  // what the camera gives
@@ -151,6 +154,29 @@ void TestPhonePage::browserCameraGoesLiveSurvivesARelayRestartAndLeaves()
     page->kill();
     QTRY_COMPARE_WITH_TIMEOUT(state.status(), kPhoneLeft, 15000);
     QVERIFY(!renderer->hasFrame());
+}
+
+void TestPhonePage::pagePairsOverTheFallbackWhenItsWebSocketIsRefused()
+{
+    // The phones' port cuts every WebSocket off, as WebKit does with a self-signed certificate;
+    // the host is on the plain port's WebSocket as always.
+    auto server = startServer({"--test-refuse-websocket"});
+    QVERIFY(server);
+    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
+    state.start();
+    QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
+
+    auto page = openPage(state.code());
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("live"), 10000);
+    QCOMPARE(page->evaluate("window.vorkaPhone.transport()").toString(), QStringLiteral("eventstream"));
+    VideoRenderer* renderer = state.renderer();
+    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
+
+    // Leaving is heard over the fallback too.
+    page->evaluate("document.getElementById('stop').click(); true");
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kPhoneLeft, 15000);
 }
 
 QTEST_GUILESS_MAIN(TestPhonePage)

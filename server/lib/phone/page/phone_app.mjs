@@ -1,7 +1,8 @@
 // The phone page: camera, code form, self-view and link state around PhoneLink.
 import { Camera, Facing, mayNeedTap, showInSelfView } from "/phone/phone_camera.mjs";
-import { EndReason, LinkState, PhoneLink, codeFromSearch, isPairingCode, relayUrlFor } from "/phone/phone_link.mjs";
+import { EndReason, LinkState, PhoneLink, codeFromSearch, isPairingCode } from "/phone/phone_link.mjs";
 import { pickLanguage, textsFor } from "/phone/phone_texts.mjs";
+import { RelayTransport, relayUrlsFor } from "/phone/phone_transport.mjs";
 
 const language = pickLanguage(navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]);
 const t = textsFor(language);
@@ -24,13 +25,21 @@ let wantLive = false; // the user asked to connect and has not stopped
 let pausedByHiding = false;
 let resumeOnShow = false; // the page went into the back cache while live
 
+const log = (...parts) => console.info("[vorka]", ...parts);
+const urls = relayUrlsFor(location);
+const transport = new RelayTransport({
+    urls,
+    makeWebSocket: (url) => new WebSocket(url),
+    makeEventSource: (url) => new EventSource(url),
+    log,
+});
 const link = new PhoneLink({
-    url: relayUrlFor(location),
-    openSocket: (url) => new WebSocket(url),
+    url: urls.webSocket,
+    openSocket: () => transport.open(),
     // Host candidates are enough on one network; nothing is asked of servers outside it.
     createPeer: () => new RTCPeerConnection({ iceServers: [], bundlePolicy: "max-bundle" }),
     onState: showLinkState,
-    log: (...parts) => console.info("[vorka]", ...parts),
+    log,
 });
 
 function localize() {
@@ -245,6 +254,8 @@ if (initialCode) {
 // For tests and support: what the page is doing, in one line.
 window.vorkaPhone = {
     state: () => link.state,
+    // "websocket" or "eventstream" once one has opened, else null.
+    transport: () => transport.chosen,
     text: () => ui.state.textContent,
     // The size of the frames the encoder sends now (it may scale the camera down on a poor link).
     sentSize: async () => {
