@@ -5,6 +5,8 @@
 #include "tls/tls_identity.h"
 
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
 #include <QSslSocket>
 
 using namespace vorka;
@@ -87,6 +89,13 @@ private slots:
                                 << QByteArray("export class PhoneLink");
         QTest::newRow("style") << "/phone/phone.css" << 200 << QByteArray("text/css; charset=utf-8")
                                << QByteArray("--accent");
+        QTest::newRow("transport module")
+            << "/phone/phone_transport.mjs" << 200 << QByteArray("text/javascript; charset=utf-8")
+            << QByteArray("export class RelayTransport");
+        QTest::newRow("manifest") << "/phone/manifest.webmanifest" << 200 << QByteArray("application/manifest+json")
+                                  << QByteArray(R"("display": "standalone")");
+        QTest::newRow("icon") << "/phone/apple_touch_icon.png" << 200 << QByteArray("image/png")
+                              << QByteArray("\x89PNG");
         QTest::newRow("unknown file") << "/phone/nothing.mjs" << 404 << QByteArray() << QByteArray();
         QTest::newRow("outside the folder") << "/phone/..%2Fphone_page.cpp" << 404 << QByteArray() << QByteArray();
     }
@@ -110,6 +119,45 @@ private slots:
         if (status == 200)
             QVERIFY(reply->rawHeader("Content-Security-Policy").contains("default-src 'self'"));
         reply->deleteLater();
+    }
+
+    // What "Add to Home Screen" reads: the manifest the page names, and every icon it lists,
+    // served at the size it declares.
+    void thePageIsAnInstallableApp()
+    {
+        QNetworkAccessManager manager;
+        const auto get = [&](const QString& path) {
+            QNetworkRequest request(tlsUrl(QStringLiteral("https"), path));
+            request.setSslConfiguration(trusted());
+            QNetworkReply* reply = manager.get(request);
+            QSignalSpy finished(reply, &QNetworkReply::finished);
+            const bool done = finished.wait(10000);
+            reply->deleteLater();
+            return done && reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        };
+        const QByteArray page = get(QStringLiteral("/phone"));
+        QVERIFY(page.contains(R"(<link rel="manifest" href="/phone/manifest.webmanifest">)"));
+        QVERIFY(page.contains(R"(<link rel="apple-touch-icon" href="/phone/apple_touch_icon.png">)"));
+        QVERIFY(page.contains(R"(<meta name="apple-mobile-web-app-capable" content="yes">)"));
+
+        const QJsonObject manifest
+            = QJsonDocument::fromJson(get(QStringLiteral("/phone/manifest.webmanifest"))).object();
+        QCOMPARE(manifest.value("display").toString(), QStringLiteral("standalone"));
+        QCOMPARE(manifest.value("start_url").toString(), QStringLiteral("/phone"));
+        QCOMPARE(manifest.value("theme_color").toString(), QStringLiteral("#0f1117"));
+        QSet<QString> purposes;
+        QSet<int> sizes;
+        for (const QJsonValue icon : manifest.value("icons").toArray()) {
+            const QImage image = QImage::fromData(get(icon["src"].toString()), "PNG");
+            const int size = icon["sizes"].toString().section(QLatin1Char('x'), 0, 0).toInt();
+            QCOMPARE(image.size(), QSize(size, size));
+            purposes.insert(icon["purpose"].toString());
+            sizes.insert(size);
+            if (icon["purpose"].toString() == QLatin1String("maskable"))
+                QVERIFY(!image.hasAlphaChannel() || image.pixelColor(0, 0).alpha() == 255);
+        }
+        QVERIFY(sizes.contains(192) && sizes.contains(512));
+        QVERIFY(purposes.contains(QStringLiteral("maskable")));
     }
 
     void pageTakesGetOnly()

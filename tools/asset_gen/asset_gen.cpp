@@ -61,15 +61,21 @@ QImage canvas(int w, int h)
     return img;
 }
 
-// Drawn on a 512-unit grid and scaled, so every size is rendered rather than resampled.
-QImage appIcon(int size = 512)
+// Drawn on a 512-unit grid and scaled, so every size is rendered rather than resampled. A
+// full-bleed icon fills the whole square, for launchers that cut their own shape out of it
+// (a maskable web app icon, the iPhone's home screen): the mark stays inside the central
+// circle of 80 % that every such shape keeps.
+QImage appIcon(int size = 512, bool fullBleed = false)
 {
     QImage img = canvas(size, size);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 512.0, size / 512.0);
     QPainterPath tile;
-    tile.addRoundedRect(QRectF(16, 16, 480, 480), 110, 110);
+    if (fullBleed)
+        tile.addRect(QRectF(0, 0, 512, 512));
+    else
+        tile.addRoundedRect(QRectF(16, 16, 480, 480), 110, 110);
     QLinearGradient bg(0, 0, 512, 512);
     bg.setColorAt(0, QColor(0xFF141428u));
     bg.setColorAt(1, kNight);
@@ -134,6 +140,28 @@ bool saveHicolorIcons(const QDir& out, const QString& name)
     return true;
 }
 
+// The full-bleed icon without transparency: the mark's notch shows the tile's night colour.
+QImage opaqueIcon(int size)
+{
+    QImage img(size, size, QImage::Format_RGB32);
+    img.fill(kNight);
+    QPainter p(&img);
+    p.drawImage(0, 0, appIcon(size, true));
+    p.end();
+    return img;
+}
+
+// The phone page's icons, served with its web app manifest: DIR/icon_192.png and icon_512.png
+// (rounded), icon_maskable_512.png and apple_touch_icon.png (180 px, full bleed: iOS rounds
+// the corners itself and shows transparency as black).
+bool savePhonePageIcons(const QDir& out)
+{
+    return appIcon(192).save(out.filePath(QStringLiteral("icon_192.png")))
+        && appIcon(512).save(out.filePath(QStringLiteral("icon_512.png")))
+        && opaqueIcon(512).save(out.filePath(QStringLiteral("icon_maskable_512.png")))
+        && opaqueIcon(180).save(out.filePath(QStringLiteral("apple_touch_icon.png")));
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -141,6 +169,9 @@ int main(int argc, char** argv)
     // vorka-asset-gen --hicolor DIR NAME: the desktop icon for packages.
     if (argc == 4 && QByteArray(argv[1]) == "--hicolor")
         return saveHicolorIcons(QDir(QString::fromLocal8Bit(argv[2])), QString::fromLocal8Bit(argv[3])) ? 0 : 1;
+    // vorka-asset-gen --phone DIR: the phone page's icons.
+    if (argc == 3 && QByteArray(argv[1]) == "--phone")
+        return savePhonePageIcons(QDir(QString::fromLocal8Bit(argv[2]))) ? 0 : 1;
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/images"));
     QDir().mkpath(out.path());
     const bool ok = appIcon().save(out.filePath(QStringLiteral("app_icon.png")))

@@ -25,6 +25,10 @@ QByteArray contentTypeOf(const QString& name)
         return "text/javascript; charset=utf-8";
     if (name.endsWith(QLatin1String(".svg")))
         return "image/svg+xml";
+    if (name.endsWith(QLatin1String(".png")))
+        return "image/png";
+    if (name.endsWith(QLatin1String(".webmanifest")))
+        return "application/manifest+json";
     return "application/octet-stream";
 }
 
@@ -35,7 +39,8 @@ void addPageHeaders(HttpResponse& response)
         {"X-Content-Type-Options", "nosniff"},
         {"Referrer-Policy", "no-referrer"},
         {"Content-Security-Policy",
-            "default-src 'self'; connect-src 'self'; media-src 'self' blob: mediastream:; img-src 'self' data:; "
+            "default-src 'self'; connect-src 'self'; manifest-src 'self'; media-src 'self' blob: mediastream:; "
+            "img-src 'self' data:; "
             "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
         {"Permissions-Policy", "camera=(self), microphone=(), geolocation=()"},
     };

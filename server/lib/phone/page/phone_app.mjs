@@ -59,6 +59,7 @@ function showState(text, kind) {
 function showLinkState(state, detail) {
     switch (state) {
     case LinkState.live:
+        rememberCode(link.code);
         showState(t("live"), "live");
         keepScreenOn();
         break;
@@ -78,11 +79,39 @@ function onEnded(reason) {
         return; // the page is hidden; shown again on return
     wantLive = false;
     stopCamera();
+    if (reason === EndReason.unknownCode || reason === EndReason.codeExpired || reason === EndReason.hostLeft)
+        rememberCode("");
     showState(t(reason), reason === EndReason.stopped ? "idle" : "error");
     showForm(true);
     if (reason !== EndReason.stopped && reason !== EndReason.rateLimited) {
         ui.code.value = "";
         ui.code.focus();
+    }
+}
+
+// The page belongs to the server that served it, so the icon a phone adds to its home screen
+// opens that same server. What the page keeps is the code that last went live there: offered
+// in the form on the next start (not sent, a stale code would count as a wrong one), since
+// the PC keeps its code for as long as it runs.
+const LAST_CODE_KEY = "vorka.lastCode";
+
+function rememberCode(code) {
+    try {
+        if (code)
+            localStorage.setItem(LAST_CODE_KEY, code);
+        else
+            localStorage.removeItem(LAST_CODE_KEY);
+    } catch {
+        // no storage (a private window): the user types the code
+    }
+}
+
+function rememberedCode() {
+    try {
+        const code = localStorage.getItem(LAST_CODE_KEY) || "";
+        return isPairingCode(code) ? code : "";
+    } catch {
+        return "";
     }
 }
 
@@ -247,6 +276,7 @@ if (initialCode) {
     ui.code.value = initialCode;
     goLive(initialCode);
 } else {
+    ui.code.value = rememberedCode();
     showState(t("idle"), "idle");
     ui.code.focus();
 }
