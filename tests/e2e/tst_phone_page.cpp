@@ -36,6 +36,9 @@ private:
     std::unique_ptr<HeadlessChromium> openPage(const QString& code);
     QString pageState(HeadlessChromium& page) { return page.evaluate("window.vorkaPhone?.state()").toString(); }
     QSize pageVideoSize(HeadlessChromium& page, const char* call);
+    // Starts the host, opens the page with its code and waits until video flows over the
+    // expected transport ("websocket" or "eventstream").
+    void goLive(HostShellState& state, std::unique_ptr<HeadlessChromium>& page, const QString& transport);
 
     QTemporaryDir dir_;
     int port_ = 0;
@@ -97,6 +100,18 @@ std::unique_ptr<HeadlessChromium> TestPhonePage::openPage(const QString& code)
     return page;
 }
 
+void TestPhonePage::goLive(HostShellState& state, std::unique_ptr<HeadlessChromium>& page, const QString& transport)
+{
+    state.start();
+    QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
+    page = openPage(state.code());
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("live"), 10000);
+    QCOMPARE(page->evaluate("window.vorkaPhone.transport()").toString(), transport);
+    QTRY_VERIFY_WITH_TIMEOUT(state.renderer()->frameCount() >= 10, 10000);
+}
+
 QSize TestPhonePage::pageVideoSize(HeadlessChromium& page, const char* call)
 {
     const QJsonValue size = page.evaluate(QStringLiteral("window.vorkaPhone?.%1").arg(QLatin1String(call)));
@@ -108,16 +123,11 @@ void TestPhonePage::browserCameraGoesLiveSurvivesARelayRestartAndLeaves()
     auto server = startServer();
     QVERIFY(server);
     HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
-    state.start();
-    QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
-
-    auto page = openPage(state.code());
-    QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("live"), 10000);
-    QCOMPARE(page->evaluate("window.vorkaPhone.transport()").toString(), QStringLiteral("websocket"));
+    std::unique_ptr<HeadlessChromium> page;
+    goLive(state, page, QStringLiteral("websocket"));
+    if (QTest::currentTestFailed())
+        return;
     VideoRenderer* renderer = state.renderer();
-    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
     QCOMPARE(pageVideoSize(*page, "videoSize()"), QSize(1280, 720));  // what the camera gives
     // The encoder starts smaller and scales up as the bandwidth estimate grows: the host shows
     // frames at the size they are sent at.
@@ -163,16 +173,10 @@ void TestPhonePage::pagePairsOverTheFallbackWhenItsWebSocketIsRefused()
     auto server = startServer({"--test-refuse-websocket"});
     QVERIFY(server);
     HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
-    state.start();
-    QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
-
-    auto page = openPage(state.code());
-    QVERIFY(page);
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("live"), 10000);
-    QCOMPARE(page->evaluate("window.vorkaPhone.transport()").toString(), QStringLiteral("eventstream"));
-    VideoRenderer* renderer = state.renderer();
-    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
+    std::unique_ptr<HeadlessChromium> page;
+    goLive(state, page, QStringLiteral("eventstream"));
+    if (QTest::currentTestFailed())
+        return;
 
     // Leaving is heard over the fallback too.
     page->evaluate("document.getElementById('stop').click(); true");

@@ -13,6 +13,7 @@ import {
     retryDelay,
 } from "../../server/lib/phone/page/phone_link.mjs";
 import { pickLanguage, textsFor } from "../../server/lib/phone/page/phone_texts.mjs";
+import { FakeTimers } from "./fake_timers.mjs";
 
 class FakeSocket {
     constructor(url) {
@@ -90,29 +91,6 @@ class FakePeer {
     }
     close() {
         this.closed = true;
-    }
-}
-
-class FakeTimers {
-    constructor() {
-        this.pending = new Map();
-        this.next = 1;
-    }
-    setTimeout(callback, delay) {
-        const id = this.next++;
-        this.pending.set(id, { callback, delay });
-        return id;
-    }
-    clearTimeout(id) {
-        this.pending.delete(id);
-    }
-    runAll() {
-        const due = [...this.pending.values()];
-        this.pending.clear();
-        due.forEach(({ callback }) => callback());
-    }
-    delays() {
-        return [...this.pending.values()].map(({ delay }) => delay);
     }
 }
 

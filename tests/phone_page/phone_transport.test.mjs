@@ -5,6 +5,7 @@ import { test } from "node:test";
 
 import { LinkState, PhoneLink } from "../../server/lib/phone/page/phone_link.mjs";
 import { EventStreamSocket, FALLBACK_MS, RelayTransport, Transport, relayUrlsFor } from "../../server/lib/phone/page/phone_transport.mjs";
+import { FakeTimers } from "./fake_timers.mjs";
 
 class FakeWebSocket {
     constructor(url) {
@@ -51,29 +52,6 @@ class FakeEventSource {
     }
     close() {
         this.closed = true;
-    }
-}
-
-class FakeTimers {
-    constructor() {
-        this.pending = new Map();
-        this.next = 1;
-    }
-    setTimeout(callback, delay) {
-        const id = this.next++;
-        this.pending.set(id, { callback, delay });
-        return id;
-    }
-    clearTimeout(id) {
-        this.pending.delete(id);
-    }
-    runAll() {
-        const due = [...this.pending.values()];
-        this.pending.clear();
-        due.forEach(({ callback }) => callback());
-    }
-    delays() {
-        return [...this.pending.values()].map(({ delay }) => delay);
     }
 }
 

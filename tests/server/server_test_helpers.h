@@ -73,9 +73,34 @@ private:
     QList<QString> received_;
 };
 
+// A bare TCP socket that keeps what it receives, under the raw clients below.
+class RawTcpClient {
+public:
+    bool waitDisconnected(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor(
+            [this] {
+                received();
+                return socket_.state() == QAbstractSocket::UnconnectedState;
+            },
+            timeoutMs);
+    }
+    QTcpSocket& socket() { return socket_; }
+
+protected:
+    const QByteArray& received()
+    {
+        buffer_ += socket_.readAll();
+        return buffer_;
+    }
+
+    QTcpSocket socket_;
+    QByteArray buffer_;
+};
+
 // A WebSocket client made of a bare TCP socket, for what a polite client never sends:
 // fragments cut anywhere, half frames, unmasked or oversized frames.
-class RawWsClient {
+class RawWsClient : public RawTcpClient {
 public:
     struct Frame {
         int opcode = -1;  // -1: nothing arrived in time
@@ -175,26 +200,6 @@ public:
     {
         return QJsonDocument::fromJson(nextFrame(timeoutMs).payload).object();
     }
-    bool waitDisconnected(int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(
-            [this] {
-                received();
-                return socket_.state() == QAbstractSocket::UnconnectedState;
-            },
-            timeoutMs);
-    }
-    QTcpSocket& socket() { return socket_; }
-
-private:
-    const QByteArray& received()
-    {
-        buffer_ += socket_.readAll();
-        return buffer_;
-    }
-
-    QTcpSocket socket_;
-    QByteArray buffer_;
 };
 
 inline QJsonObject joinMessage(const QString& code)

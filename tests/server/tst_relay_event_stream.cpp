@@ -14,7 +14,7 @@ const QString type = QStringLiteral("type");
 
 // A relay client without WebSocket, made of bare TCP sockets: the event stream it reads (or
 // does not read), and a POST per message.
-class EventStreamClient {
+class EventStreamClient : public RawTcpClient {
 public:
     // Opens the stream (from the given local address when one is set) and reads its token.
     bool open(quint16 port, const QHostAddress& from = {}, int timeoutMs = 5000)
@@ -115,29 +115,10 @@ public:
         return statusLine.size() >= 2 ? statusLine[1].toInt() : 0;
     }
 
-    bool waitDisconnected(int timeoutMs = 5000)
-    {
-        return QTest::qWaitFor(
-            [this] {
-                received();
-                return socket_.state() == QAbstractSocket::UnconnectedState;
-            },
-            timeoutMs);
-    }
-
     const QByteArray& token() const { return token_; }
     const QByteArray& head() const { return head_; }
-    QTcpSocket& socket() { return socket_; }
 
 private:
-    const QByteArray& received()
-    {
-        buffer_ += socket_.readAll();
-        return buffer_;
-    }
-
-    QTcpSocket socket_;
-    QByteArray buffer_;
     QByteArray head_;
     QByteArray token_;
     quint16 port_ = 0;
@@ -196,6 +177,13 @@ private:
         if (!host.open(port()) || host.send({{type, QStringLiteral("host_create")}}) != 202)
             return {};
         return host.next().value(QStringLiteral("code")).toString();
+    }
+
+    // After whatever was refused, the stream still takes messages.
+    static void expectStillServed(EventStreamClient& stream)
+    {
+        QCOMPARE(stream.post(R"({"type":"host_create"})"), 202);
+        QCOMPARE(stream.next().value(type).toString(), QStringLiteral("hosted"));
     }
 
 private slots:
@@ -332,8 +320,7 @@ private slots:
             QCOMPARE(error.value(type).toString(), QStringLiteral("error"));
             QCOMPARE(error.value(QStringLiteral("reason")).toString(), reason);
         }
-        QCOMPARE(stream.post(R"({"type":"host_create"})"), 202);
-        QCOMPARE(stream.next().value(type).toString(), QStringLiteral("hosted"));
+        expectStillServed(stream);
     }
 
     void aHugeDeclaredBodyIsRefusedBeforeItArrives()
@@ -344,8 +331,7 @@ private slots:
         const QByteArray request = "POST /relay/send HTTP/1.1\r\nAuthorization: Bearer " + stream.token()
             + "\r\nContent-Length: 1073741824\r\n\r\n{";
         QCOMPARE(EventStreamClient::rawStatus(port(), request), 413);
-        QCOMPARE(stream.post(R"({"type":"host_create"})"), 202);
-        QCOMPARE(stream.next().value(type).toString(), QStringLiteral("hosted"));
+        expectStillServed(stream);
     }
 
     void aStreamThatNeverReadsIsClosedAndItsHostGoesOn()
