@@ -177,6 +177,8 @@ void TestPhonePage::pagePairsOverTheFallbackWhenItsWebSocketIsRefused()
     goLive(state, page, QStringLiteral("eventstream"));
     if (QTest::currentTestFailed())
         return;
+    // The code that went live is what the page offers on its next start (from the home screen).
+    QCOMPARE(page->evaluate("localStorage.getItem('vorka.lastCode')").toString(), state.code());
 
     // Leaving is heard over the fallback too.
     page->evaluate("document.getElementById('stop').click(); true");
