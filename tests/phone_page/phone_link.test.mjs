@@ -13,37 +13,7 @@ import {
     retryDelay,
 } from "../../server/lib/phone/page/phone_link.mjs";
 import { pickLanguage, textsFor } from "../../server/lib/phone/page/phone_texts.mjs";
-import { FakeTimers } from "./fake_timers.mjs";
-
-class FakeSocket {
-    constructor(url) {
-        this.url = url;
-        this.readyState = 0;
-        this.sent = [];
-        this.closed = false;
-    }
-    open() {
-        this.readyState = 1;
-        this.onopen?.();
-    }
-    receive(message) {
-        this.onmessage?.({ data: typeof message === "string" ? message : JSON.stringify(message) });
-    }
-    drop() {
-        this.readyState = 3;
-        this.onclose?.();
-    }
-    send(text) {
-        this.sent.push(JSON.parse(text));
-    }
-    close() {
-        this.closed = true;
-        this.readyState = 3;
-    }
-    types() {
-        return this.sent.map((message) => message.type);
-    }
-}
+import { FakeSocket, FakeTimers } from "./fakes.mjs";
 
 class FakePeer {
     constructor() {

@@ -5,32 +5,7 @@ import { test } from "node:test";
 
 import { LinkState, PhoneLink } from "../../server/lib/phone/page/phone_link.mjs";
 import { EventStreamSocket, FALLBACK_MS, RelayTransport, Transport, relayUrlsFor } from "../../server/lib/phone/page/phone_transport.mjs";
-import { FakeTimers } from "./fake_timers.mjs";
-
-class FakeWebSocket {
-    constructor(url) {
-        this.url = url;
-        this.readyState = 0;
-        this.sent = [];
-        this.closed = false;
-    }
-    open() {
-        this.readyState = 1;
-        this.onopen?.();
-    }
-    fail() {
-        this.readyState = 3;
-        this.onerror?.();
-        this.onclose?.();
-    }
-    send(text) {
-        this.sent.push(JSON.parse(text));
-    }
-    close() {
-        this.closed = true;
-        this.readyState = 3;
-    }
-}
+import { FakeSocket, FakeTimers } from "./fakes.mjs";
 
 class FakeEventSource {
     constructor(url) {
@@ -91,7 +66,7 @@ function makeTransport() {
     const transport = new RelayTransport({
         urls,
         makeWebSocket: (url) => {
-            webSockets.push(new FakeWebSocket(url));
+            webSockets.push(new FakeSocket(url));
             return webSockets[webSockets.length - 1];
         },
         makeEventSource: (url) => {
@@ -131,8 +106,8 @@ test("a WebSocket that opens is kept, and the event stream is never tried", () =
     assert.equal(socket.readyState, 1);
     assert.equal(transport.chosen, Transport.webSocket);
     assert.equal(timers.pending.size, 0);
-    webSockets[0].onmessage({ data: '{"type":"joined"}' });
-    webSockets[0].fail(); // a later drop is a closed connection, not a reason to switch
+    webSockets[0].receive({ type: "joined" });
+    webSockets[0].drop(); // a later drop is a closed connection, not a reason to switch
     assert.deepEqual(events, ["open", "joined", "close"]);
     const next = transport.open();
     assert.equal(next, webSockets[1]);
@@ -140,7 +115,7 @@ test("a WebSocket that opens is kept, and the event stream is never tried", () =
 });
 
 for (const [how, failWebSocket] of [
-    ["fails to open", ({ webSockets }) => webSockets[0].fail()],
+    ["fails to open", ({ webSockets }) => webSockets[0].drop()],
     ["does not open in time", ({ timers }) => timers.runAll()],
 ]) {
     test(`a WebSocket that ${how} gives way to the event stream, for good`, async () => {
@@ -176,7 +151,7 @@ test("when neither transport opens, the connection closes and the next one probe
     const { transport, webSockets, sources } = makeTransport();
     const socket = transport.open();
     const events = watch(socket);
-    webSockets[0].fail();
+    webSockets[0].drop();
     sources[0].drop();
     assert.deepEqual(events, ["close"]);
     assert.equal(socket.readyState, 3);
@@ -189,7 +164,7 @@ test("when neither transport opens, the connection closes and the next one probe
 test("messages go up one POST at a time, in order", async () => {
     const { transport, webSockets, sources, poster } = makeTransport();
     const socket = transport.open();
-    webSockets[0].fail();
+    webSockets[0].drop();
     sources[0].hello();
     for (const type of ["offer", "ice", "ice"])
         socket.send(JSON.stringify({ type }));
@@ -220,7 +195,7 @@ for (const [how, end] of [
     test(`${how} closes the connection and stops the browser from reopening the stream`, async () => {
         const env = makeTransport();
         const socket = env.transport.open();
-        env.webSockets[0].fail();
+        env.webSockets[0].drop();
         env.sources[0].hello();
         const events = watch(socket);
         await end({ ...env, socket });
@@ -261,7 +236,7 @@ test("PhoneLink pairs and offers over the fallback, and reconnects on it", async
         random: () => 0,
     });
     link.start("483920", { kind: "video" }, null);
-    webSockets[0].fail();
+    webSockets[0].drop();
     sources[0].hello();
     assert.equal(link.state, LinkState.joining);
     sources[0].receive({ type: "joined" });
