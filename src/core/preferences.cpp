@@ -45,6 +45,11 @@ Preferences::Values Preferences::load()
     values.language = languageFromCode(settings->value(QLatin1String(kLanguageKey)).toString());
     const QVariant done = settings->value(QLatin1String(kOnboardingDoneKey));
     values.onboardingDone = done.typeId() == QMetaType::Bool ? done.toBool() : done.toString() == QLatin1String("true");
+    for (HotkeyAction action : kHotkeyActions) {
+        const QVariant keys = settings->value(hotkeyKey(action));
+        if (keys.isValid())
+            values.hotkeys[size_t(action)] = keys.toString().trimmed();
+    }
     return values;
 }
 
@@ -60,6 +65,27 @@ void Preferences::storeOnboardingDone()
 {
     const auto settings = store();
     settings->setValue(QLatin1String(kOnboardingDoneKey), true);
+    settings->sync();
+    checkStatus(*settings, "preferences cannot be written");
+}
+
+QString Preferences::hotkeyKey(HotkeyAction action)
+{
+    switch (action) {
+    case HotkeyAction::record:
+        return QStringLiteral("vorka_desktop_hotkey_record");
+    case HotkeyAction::live:
+        return QStringLiteral("vorka_desktop_hotkey_live");
+    case HotkeyAction::overlay:
+        break;
+    }
+    return QStringLiteral("vorka_desktop_hotkey_overlay");
+}
+
+void Preferences::storeHotkey(HotkeyAction action, const QString& keys)
+{
+    const auto settings = store();
+    settings->setValue(hotkeyKey(action), keys);
     settings->sync();
     checkStatus(*settings, "preferences cannot be written");
 }

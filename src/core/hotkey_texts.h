@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/language.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace vorka {
+
+// The three commands a global hotkey runs, in the order they are listed.
+enum class HotkeyAction { record, live, overlay };
+inline constexpr std::array<HotkeyAction, 3> kHotkeyActions {
+    HotkeyAction::record, HotkeyAction::live, HotkeyAction::overlay};
+
+// The built-in key of each command, in Qt's portable key text: Ctrl+Shift with F9, F10
+// and F11, which games rarely bind.
+QString defaultHotkey(HotkeyAction action);
+
+// What the command does, as the hotkey settings list it: "Kaydi baslat / durdur".
+QString hotkeyActionLabel(HotkeyAction action, Language language);
+
+// What a press of the command does now: "Kaydi baslat" / "Start recording" while idle,
+// "Kaydi durdur" / "Stop recording" while its job runs (for overlay: in overlay mode).
+QString commandLabel(HotkeyAction action, bool running, Language language);
+
+// Reported once when other programs already hold some of the keys; the others work.
+QString hotkeysTakenMessage(Language language, const QStringList& keys);
+// The session lets no program grab keys for the whole desktop.
+QString hotkeysUnavailableMessage(Language language);
+// The key of a command is held by another program (shown beside it in the settings).
+QString hotkeyTakenNote(Language language);
+// A key the settings refuse: one without Ctrl, Alt or the Windows key (a function key
+// needs none), or one that another command already uses.
+QString hotkeyNeedsModifierNote(Language language);
+QString hotkeyInUseNote(Language language, HotkeyAction owner);
+// A key no hotkey can use (a symbol, a modifier alone), or one the platform cannot grab.
+QString hotkeyUnusableKeyNote(Language language);
+
+}  // namespace vorka
