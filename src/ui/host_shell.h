@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "host/host_shell_state.h"
+#include "platform/global_hotkeys.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,21 +15,29 @@ class QScrollArea;
 namespace vorka {
 
 class AuroraBackground;
+class CloseConfirmation;
 class GlassCard;
+class HotkeyBindings;
+class HotkeySettingsPanel;
 class OverlayView;
 class Sidebar;
+class StageActionBar;
 class StagePanel;
 class StudioControls;
+class TrayIcon;
 
-// The main host screen: the sidebar on the left, the studio stage over the studio
-// controls on the right, over the drifting background. Compact or roomy by size.
+// The main host screen: the sidebar on the left, the studio stage, the action bar and the
+// studio controls on the right, over the drifting background. Compact or roomy by size.
+// It holds the global hotkeys and the tray icon, and asks before its window closes while
+// a recording or a live stream runs.
 class HostShell : public QWidget {
     Q_OBJECT
 public:
     using LanguageHandler = std::function<void(Language)>;
 
+    // hotkeys: the platform's global hotkeys; null takes the system's own.
     HostShell(Language language, LanguageHandler onLanguageChanged, HostShellState::Options options,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, std::unique_ptr<GlobalHotkeys> hotkeys = nullptr);
     ~HostShell() override;
 
     // A new language from the boot: every text is rebuilt, the status re-derived.
@@ -42,6 +51,14 @@ public:
     bool compact() const { return compact_; }
     // The overlay's content while in overlay mode; null otherwise.
     OverlayView* overlayView() const { return overlayView_; }
+    StageActionBar* actionBar() const { return actionBar_; }
+    HotkeyBindings& hotkeys() const { return *hotkeys_; }
+    TrayIcon& tray() const { return *tray_; }
+    // The hotkey settings while they are open; null otherwise.
+    HotkeySettingsPanel* hotkeyPanel() const { return hotkeyPanel_; }
+    void setHotkeyPanelOpen(bool open);
+    // The question asked before closing while a job runs; null when none is asked.
+    CloseConfirmation* closeConfirmation() const { return closeConfirmation_; }
 
     // Lays a full-window page (the feedback form) over the host screen, which stays alive
     // underneath and comes back as it was when the page is deleted.
@@ -50,9 +67,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutChildren();
+    void placeHotkeyPanel();
+    void reportTakenKeys(const QStringList& keys);
+    // The window is about to close: true lets it, false keeps it (and asks first).
+    bool mayClose();
+    void askBeforeClosing();
+    void answerClose(bool stop, bool keepRunning);
     void refreshStudio();
     void wireStudioControls();
     void showMode();
@@ -68,6 +93,13 @@ private:
     bool compact_ = false;
     QPointer<QWidget> page_;
     OverlayView* overlayView_ = nullptr;
+    HotkeyBindings* hotkeys_;
+    StageActionBar* actionBar_;
+    TrayIcon* tray_;
+    HotkeySettingsPanel* hotkeyPanel_ = nullptr;
+    CloseConfirmation* closeConfirmation_ = nullptr;
+    QPointer<QWidget> guardedWindow_;
+    bool closeAnswered_ = false;
 };
 
 }  // namespace vorka

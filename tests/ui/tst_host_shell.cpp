@@ -2,6 +2,7 @@
 #include "ui/host_shell.h"
 #include "ui/sidebar.h"
 #include "ui/sidebar_cards.h"
+#include "ui/stage_action_bar.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
 #include "ui/theme/vorka_theme.h"
@@ -89,7 +90,12 @@ private slots:
         const int rightLeft = 14 + sidebarWidth + 12;
         QCOMPARE(shell->controlsBox()->geometry(),
             QRect(rightLeft, window.height() - 14 - controlsHeight, window.width() - 14 - rightLeft, controlsHeight));
-        QCOMPARE(shell->stagePanel()->geometry().bottom() + 1 + 10, shell->controlsBox()->geometry().top());
+        // The action bar sits between the stage and the controls, 10 from each.
+        const QRect bar = shell->actionBar()->geometry();
+        QCOMPARE(bar.height(), StageActionBar::kHeightPx);
+        QCOMPARE(bar.left(), rightLeft);
+        QCOMPARE(shell->stagePanel()->geometry().bottom() + 1 + 10, bar.top());
+        QCOMPARE(bar.bottom() + 1 + 10, shell->controlsBox()->geometry().top());
     }
 
     void sidebarShowsCodeStatusAndSwitchesLanguage()

@@ -30,6 +30,7 @@ inline constexpr QRgb chipFace = 0xFF1E1F33;
 inline constexpr QRgb chipFaceHover = 0xFF26283F;
 inline constexpr QRgb chipFacePressed = 0xFF2C2E48;
 
+inline constexpr QRgb white = 0xFFFFFFFF;
 // Translucent whites by opacity, with the alpha bytes the screens use.
 inline constexpr QRgb white70 = 0xB3FFFFFF;  // 179
 inline constexpr QRgb white60 = 0x99FFFFFF;  // 153

@@ -2,6 +2,7 @@
 
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/wheel_guard.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -137,6 +138,29 @@ QToolButton[hudBack="true"] { color: @white; border: none; border-radius: 8px; }
 QToolButton[hudBack="true"]:hover { background: @white14; }
 QToolButton[iconButton="true"][ratingStar="true"] { color: @amber; }
 QWidget[liveDot="true"] { background: @red; border-radius: 4px; }
+QPushButton[actionChip="true"] { background: @chipFace; border: 1px solid @white12; border-radius: 12px; padding: 0; }
+QPushButton[actionChip="true"]:hover { background: @chipFaceHover; border-color: @white24; }
+QPushButton[actionChip="true"]:pressed { background: @chipFacePressed; }
+QPushButton[actionChip="true"]:focus { border: 2px solid @cyan; }
+QPushButton[actionChip="true"]:disabled { background: @white4; border-color: @white8; }
+QPushButton[actionChip="true"][active="true"] { background: @red; border-color: @red; }
+QPushButton[actionChip="true"][active="true"]:hover { border-color: @white35; }
+QPushButton[actionChip="true"][active="true"]:disabled { background: @red35; border-color: @red35; }
+QPushButton[actionChip="true"][tone="quiet"] { background: transparent; border-color: transparent; }
+QPushButton[actionChip="true"][tone="quiet"]:hover { background: @white8; }
+QPushButton[actionChip="true"][tone="quiet"][active="true"] { background: @blue24; border-color: @cyan60; }
+QLabel[keycap="true"] {
+    color: @white70; background: @white6; border: 1px solid @white14; border-radius: 5px; padding: 2px 6px;
+}
+QPushButton[active="true"] QLabel[keycap="true"] { color: @white; background: @black25; border-color: @white24; }
+QPushButton[hotkeyField="true"] {
+    background: @white6; color: @white; border: 1px solid @white14; border-radius: 10px;
+    padding: 7px 12px; font-size: 13px; font-weight: 600; text-align: left;
+}
+QPushButton[hotkeyField="true"]:hover { border-color: @white24; }
+QPushButton[hotkeyField="true"]:focus { border: 1px solid @cyan; }
+QPushButton[hotkeyField="true"][capturing="true"] { background: @cyan8; border: 1px solid @cyan; color: @cyan; }
+QPushButton[hotkeyField="true"][problem="true"] { border: 1px solid @red; }
 
 QScrollArea[chipRow="true"] QScrollBar:horizontal { height: 6px; background: transparent; }
 QScrollArea[chipRow="true"] QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 40); border-radius: 3px; min-width: 24px; }
@@ -212,6 +236,7 @@ void VorkaTheme::apply(QApplication& app)
     pal.setColor(QPalette::Disabled, QPalette::ButtonText, palette::color(palette::white38));
     app.setPalette(pal);
     app.setStyleSheet(styleSheet());
+    WheelGuard::install(app);
 }
 
 }  // namespace vorka

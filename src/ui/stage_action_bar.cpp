@@ -1,0 +1,253 @@
+#include "ui/stage_action_bar.h"
+
+#include "core/clock_text.h"
+#include "host/host_shell_state.h"
+#include "ui/hotkey_bindings.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/vorka_theme.h"
+#include "ui/widgets/tab_order.h"
+#include "ui/widgets/text_style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+
+namespace vorka {
+
+namespace {
+
+constexpr int kChipHeightPx = 38;
+constexpr int kIconPx = 18;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// ActionChip
+
+ActionChip::ActionChip(const QString& icon, QWidget* parent)
+    : QPushButton(parent)
+    , icon_(new QLabel)
+    , label_(new QLabel)
+    , keycap_(new QLabel)
+{
+    setProperty("actionChip", true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);  // a click gives no focus ring, Tab does
+    setFixedHeight(kChipHeightPx);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 10, 0);
+    row->setSpacing(8);
+    icon_->setFont(iconFont(kIconPx));
+    setIcon(icon);
+    QFont labelFont = pixelFont(13, QFont::Bold);
+    labelFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    label_->setFont(labelFont);
+    keycap_->setFont(pixelFont(11, QFont::DemiBold));
+    keycap_->setProperty("keycap", true);
+    keycap_->setAlignment(Qt::AlignCenter);
+    keycap_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    keycap_->hide();
+    for (QLabel* part : {icon_, label_, keycap_}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(part, 0, Qt::AlignVCenter);
+    }
+    setTextColor(label_, palette::white);
+}
+
+QSize ActionChip::sizeHint() const
+{
+    // The parts in the row decide the width, not the button's own (empty) text.
+    return {layout()->sizeHint().width(), kChipHeightPx};
+}
+
+QSize ActionChip::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void ActionChip::setIcon(const QString& icon)
+{
+    icon_->setText(iconText(icon));
+}
+
+void ActionChip::setLabel(const QString& label)
+{
+    if (label == label_->text() && label_->isHidden() == label.isEmpty())
+        return;
+    label_->setText(label);
+    label_->setVisible(!label.isEmpty());
+    layout()->invalidate();
+    updateGeometry();
+}
+
+QString ActionChip::label() const
+{
+    return label_->text();
+}
+
+void ActionChip::setKeys(const QString& keys)
+{
+    keycap_->setText(keys);
+    keycap_->setVisible(keycapWanted_ && !keys.isEmpty());
+    layout()->invalidate();
+    updateGeometry();
+}
+
+void ActionChip::setKeycapShown(bool shown)
+{
+    keycapWanted_ = shown;
+    keycap_->setVisible(shown && !keycap_->text().isEmpty());
+    layout()->invalidate();
+    updateGeometry();
+}
+
+QString ActionChip::keysText() const
+{
+    return keycap_->text();
+}
+
+bool ActionChip::keycapShown() const
+{
+    return !keycap_->isHidden();
+}
+
+void ActionChip::setActive(bool active)
+{
+    setLookProperty(this, "active", active);
+    // The keycap's look follows the chip's.
+    keycap_->style()->unpolish(keycap_);
+    keycap_->style()->polish(keycap_);
+}
+
+// ---------------------------------------------------------------------------------------
+// StageActionBar
+
+StageActionBar::StageActionBar(HostShellState& state, HotkeyBindings& hotkeys, QWidget* parent)
+    : GlassCard(QMargins(9, 8, 9, 8), false, parent, 16)
+    , state_(state)
+    , hotkeys_(hotkeys)
+    , overlay_(new ActionChip(QStringLiteral("open_in_new_rounded")))
+    , record_(new ActionChip(QStringLiteral("fiber_manual_record")))
+    , live_(new ActionChip(QStringLiteral("wifi_tethering_rounded")))
+    , settings_(new ActionChip(QStringLiteral("keyboard")))
+{
+    setFixedHeight(kHeightPx);
+    overlay_->setProperty("tone", QStringLiteral("overlay"));
+    record_->setProperty("tone", QStringLiteral("record"));
+    live_->setProperty("tone", QStringLiteral("live"));
+    settings_->setProperty("tone", QStringLiteral("quiet"));
+    setTextColor(overlay_->iconLabel(), palette::cyan);
+    setTextColor(settings_->iconLabel(), palette::white70);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(overlay_);
+    row->addWidget(record_);
+    row->addWidget(live_);
+    row->addStretch(1);
+    row->addWidget(settings_);
+    body()->addLayout(row);
+    setTabOrderChain({overlay_, record_, live_, settings_});
+
+    BroadcastCommands& broadcast = state_.broadcast();
+    OverlaySwitch& overlay = state_.overlay();
+    connect(overlay_, &QPushButton::clicked, &overlay, [&overlay] { overlay.enter(); });
+    connect(record_, &QPushButton::clicked, &broadcast, &BroadcastCommands::toggleRecord);
+    connect(live_, &QPushButton::clicked, &broadcast, &BroadcastCommands::toggleLive);
+    connect(settings_, &QPushButton::clicked, this, &StageActionBar::hotkeysRequested);
+    connect(&broadcast, &BroadcastCommands::changed, this, &StageActionBar::refresh);
+    connect(&state_, &HostShellState::changed, this, &StageActionBar::refresh);
+    connect(&hotkeys_, &HotkeyBindings::changed, this, &StageActionBar::refreshKeys);
+    refresh();
+}
+
+void StageActionBar::refresh()
+{
+    const Language language = state_.language();
+    const BroadcastCommands& broadcast = state_.broadcast();
+    const JobPhase recordPhase = broadcast.recordPhase();
+    const JobPhase livePhase = broadcast.livePhase();
+    const bool recording = broadcast.recording();
+    const bool live = broadcast.live();
+    // The clocks tick every second: only their texts change then.
+    record_->setLabel(recording ? recordClockText(broadcast.recordElapsed())
+                                : t(language, QStringLiteral("KAYIT"), QStringLiteral("REC")));
+    live_->setLabel(
+        live ? liveClockText(broadcast.liveElapsed()) : t(language, QStringLiteral("CANLI"), QStringLiteral("LIVE")));
+    if (language == shownLanguage_ && recordPhase == shownRecordPhase_ && livePhase == shownLivePhase_)
+        return;
+    const bool relabelled = language != shownLanguage_;
+    shownLanguage_ = language;
+    shownRecordPhase_ = recordPhase;
+    shownLivePhase_ = livePhase;
+
+    overlay_->setLabel(QStringLiteral("OVERLAY"));
+    settings_->setLabel(t(language, QStringLiteral("Kisayollar"), QStringLiteral("Hotkeys")));
+    const auto describe = [&](ActionChip* chip, HotkeyAction action, bool running) {
+        const QString name = commandLabel(action, running, language);
+        chip->setAccessibleName(name);
+        const QString keys = hotkeys_.keysText(action);
+        chip->setToolTip(keys.isEmpty() ? name : name + QStringLiteral("  (") + keys + QLatin1Char(')'));
+    };
+    describe(overlay_, HotkeyAction::overlay, false);
+    describe(record_, HotkeyAction::record, recording);
+    describe(live_, HotkeyAction::live, live);
+    settings_->setAccessibleName(settings_->label());
+    settings_->setToolTip(
+        t(language, QStringLiteral("Genel kisayollari degistir"), QStringLiteral("Change the global hotkeys")));
+
+    record_->setIcon(recording ? QStringLiteral("stop_rounded") : QStringLiteral("fiber_manual_record"));
+    setTextColor(record_->iconLabel(), recording ? palette::white : palette::red);
+    record_->setActive(recording);
+    recordGate_.apply(record_, recordPhase);
+    live_->setIcon(live ? QStringLiteral("stop_rounded") : QStringLiteral("wifi_tethering_rounded"));
+    setTextColor(live_->iconLabel(), live ? palette::white : palette::blue);
+    live_->setActive(live);
+    liveGate_.apply(live_, livePhase);
+    if (relabelled) {
+        overlay_->setKeys(hotkeys_.keysText(HotkeyAction::overlay));
+        record_->setKeys(hotkeys_.keysText(HotkeyAction::record));
+        live_->setKeys(hotkeys_.keysText(HotkeyAction::live));
+        fitToWidth();
+    }
+}
+
+void StageActionBar::refreshKeys()
+{
+    // The keycaps and the tool tips, which name the keys too, are made again.
+    shownLanguage_.reset();
+    refresh();
+}
+
+void StageActionBar::resizeEvent(QResizeEvent* event)
+{
+    GlassCard::resizeEvent(event);
+    fitToWidth();
+}
+
+// On a narrow window the keycaps step back first (the tool tips still name the keys),
+// then the settings label.
+void StageActionBar::fitToWidth()
+{
+    const int available = width() - body()->contentsMargins().left() - body()->contentsMargins().right();
+    const auto needed = [&] {
+        int sum = 3 * 8;
+        for (ActionChip* chip : {overlay_, record_, live_, settings_})
+            sum += chip->sizeHint().width();
+        return sum;
+    };
+    for (ActionChip* chip : {overlay_, record_, live_})
+        chip->setKeycapShown(true);
+    settings_->setLabel(t(state_.language(), QStringLiteral("Kisayollar"), QStringLiteral("Hotkeys")));
+    if (needed() <= available)
+        return;
+    for (ActionChip* chip : {overlay_, record_, live_})
+        chip->setKeycapShown(false);
+    if (needed() > available)
+        settings_->setLabel(QString());
+}
+
+}  // namespace vorka

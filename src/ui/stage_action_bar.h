@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/hotkey_texts.h"
+#include "core/language.h"
+#include "ui/broadcast_cards.h"
+#include "ui/theme/glass_card.h"
+
+#include <QPushButton>
+
+#include <optional>
+
+class QLabel;
+
+namespace vorka {
+
+class HostShellState;
+class HotkeyBindings;
+
+// A compact button of the action bar: an icon, a short label and, beside it, the key of
+// its global hotkey as a keycap. Its look follows the "active" property (a job running).
+class ActionChip : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ActionChip(const QString& icon, QWidget* parent = nullptr);
+
+    void setIcon(const QString& icon);
+    void setLabel(const QString& label);
+    // Empty hides the keycap.
+    void setKeys(const QString& keys);
+    void setKeycapShown(bool shown);
+    void setActive(bool active);
+    QString label() const;
+    QString keysText() const;
+    bool keycapShown() const;
+    QLabel* iconLabel() const { return icon_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    QLabel* icon_;
+    QLabel* label_;
+    QLabel* keycap_;
+    bool keycapWanted_ = true;
+};
+
+// The row under the stage that keeps the main actions in reach whatever the sidebar
+// shows: open the overlay, start or stop the recording, start or stop the live stream
+// (each with its hotkey beside it), and the hotkey settings. It mirrors the sidebar's
+// buttons and calls the same commands; it keeps no state of its own.
+class StageActionBar : public GlassCard {
+    Q_OBJECT
+public:
+    static constexpr int kHeightPx = 56;
+
+    StageActionBar(HostShellState& state, HotkeyBindings& hotkeys, QWidget* parent = nullptr);
+
+    ActionChip* overlayButton() const { return overlay_; }
+    ActionChip* recordButton() const { return record_; }
+    ActionChip* liveButton() const { return live_; }
+    QPushButton* hotkeysButton() const { return settings_; }
+
+signals:
+    void hotkeysRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void refreshKeys();
+    void fitToWidth();
+
+    HostShellState& state_;
+    HotkeyBindings& hotkeys_;
+    ActionChip* overlay_;
+    ActionChip* record_;
+    ActionChip* live_;
+    ActionChip* settings_;
+    PhaseGate recordGate_;
+    PhaseGate liveGate_;
+    std::optional<Language> shownLanguage_;
+    std::optional<JobPhase> shownRecordPhase_;
+    std::optional<JobPhase> shownLivePhase_;
+};
+
+}  // namespace vorka
