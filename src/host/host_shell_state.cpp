@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -69,6 +70,13 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     connect(renderer_.get(), &VideoRenderer::sourceChanged, this, &HostShellState::changed);
     iceDeadline_.setSingleShot(true);
     connect(&iceDeadline_, &QTimer::timeout, this, [this] { onIceDeadline(); });
+    peerRejoinGrace_ = new QTimer(this);
+    peerRejoinGrace_->setSingleShot(true);
+    peerRejoinGrace_->setInterval(options_.peerRejoinGraceMs);
+    connect(peerRejoinGrace_, &QTimer::timeout, this, [this] { endPeerLeft(); });
+    mediaWatch_ = new QTimer(this);
+    mediaWatch_->setInterval(std::clamp(options_.mediaSilenceMs / 4, 50, 1000));
+    connect(mediaWatch_, &QTimer::timeout, this, &HostShellState::watchMedia);
     overlay_ = std::make_unique<OverlaySwitch>(options_.windowControl);
     connect(overlay_.get(), &OverlaySwitch::changed, this, &HostShellState::changed);
     connect(overlay_.get(), &OverlaySwitch::exited, this, [this] {
@@ -153,11 +161,11 @@ QCoro::Task<> HostShellState::connectSignaling()
         co_return;
     connecting_ = true;
     QPointer<HostShellState> self(this);
-    setStatus(t("Sunucuya baglaniyor...", "Contacting server..."));
+    showLinkStatus(t("Sunucuya baglaniyor...", "Contacting server..."));
 
-    // The previous answerer cannot be reached by its phone any more (the relay ended its
-    // session with the old connection), so it is disposed: its call closes and the view empties.
-    disposeAnswerer();
+    // The media goes from the phone straight to us: a call keeps going while the relay is
+    // away, and the answerer stays to serve it over the next channel.
+    relaySink_.setTarget(nullptr);
     if (signaling_) {
         std::unique_ptr<Signaling> previous = std::move(signaling_);
         co_await previous->close();
@@ -192,16 +200,35 @@ QCoro::Task<> HostShellState::connectSignaling()
     if (!opened) {
         if (signaling_.get() == channel)
             signaling_.reset();
-        setStatus(t("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek...", "Cannot reach server. Retrying in 3s..."));
+        showLinkStatus(
+            t("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek...", "Cannot reach server. Retrying in 3s..."));
         connecting_ = false;
         scheduleConnect(options_.retryDelayMs);
         co_return;
     }
 
-    if (options_.answererFactory)
-        attachAnswerer(options_.answererFactory(*channel));
-    channel->send({{QStringLiteral("type"), QStringLiteral("host_create")}});
+    relaySink_.setTarget(channel);
+    if (!rtc_ && options_.answererFactory)
+        attachAnswerer(options_.answererFactory(relaySink_));
+    channel->send(hostCreateMessage());
     connecting_ = false;
+}
+
+QJsonObject HostShellState::hostCreateMessage() const
+{
+    QJsonObject message {{QStringLiteral("type"), QStringLiteral("host_create")}};
+    // Asks for the code we had, so that a phone (and a QR code already scanned) still finds us.
+    if (!hostSecret_.isEmpty() && code_ != noCode()) {
+        message.insert(QStringLiteral("code"), code_);
+        message.insert(QStringLiteral("secret"), hostSecret_);
+    }
+    return message;
+}
+
+void HostShellState::showLinkStatus(const QString& status)
+{
+    if (!peerConnected())
+        setStatus(status);
 }
 
 void HostShellState::scheduleConnect(int delayMs)
@@ -246,12 +273,54 @@ void HostShellState::onPeerState(PeerConnectionState state)
         return;
     rtcState_ = state;
     qCDebug(lcLink) << "peer connection state" << int(state);
-    if (state == PeerConnectionState::connected)
+    if (state == PeerConnectionState::connected) {
         iceDeadline_.stop();
-    if (state == PeerConnectionState::connected)
         status_ = t("Canli", "Live");
-    else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected)
+    } else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected) {
         status_ = t("Baglanti koptu", "Link lost");
+    }
+    emit changed();
+    if (state == PeerConnectionState::connected) {
+        framesSeen_ = renderer_->framesReceived();
+        sinceFrames_.start();
+        mediaWatch_->start();
+        return;
+    }
+    mediaWatch_->stop();
+    if (peerRejoinGrace_->isActive()) {
+        // The phone left the relay and the call did not hold either.
+        peerRejoinGrace_->stop();
+        endPeerLeft();
+    } else if (state == PeerConnectionState::failed) {
+        // A failed call stays failed: the picture ends, whether or not the relay is there to
+        // bring the phone back.
+        endCall();
+    }
+}
+
+void HostShellState::watchMedia()
+{
+    const quint64 received = renderer_->framesReceived();
+    const QSize box = renderer_->displayBox();
+    // Frames came, the phone is with the relay (which tells when it leaves), or nobody shows
+    // the picture just now (the stream then skips its frames): nothing to judge.
+    if (received != framesSeen_ || phonePaired_ || (box.isValid() && box.isEmpty())) {
+        framesSeen_ = received;
+        sinceFrames_.start();
+        return;
+    }
+    if (sinceFrames_.elapsed() < options_.mediaSilenceMs)
+        return;
+    qCDebug(lcLink) << "no frames from a phone away from the relay; the call ends";
+    mediaWatch_->stop();
+    if (peerRejoinGrace_->isActive()) {
+        // It left the relay and the call, without a word.
+        peerRejoinGrace_->stop();
+        endPeerLeft();
+        return;
+    }
+    status_ = t("Baglanti koptu", "Link lost");
+    endCall();
     emit changed();
 }
 
@@ -265,13 +334,21 @@ void HostShellState::logStatusChange()
 
 void HostShellState::onChannelError(const QString& error)
 {
-    setStatus(t("Sinyal hatasi", "Signal error") + QStringLiteral(": ") + error);
+    // A live call does not depend on the channel: its status stays (the error is logged).
+    qCDebug(lcLink).noquote() << "signal error:" << error;
+    showLinkStatus(t("Sinyal hatasi", "Signal error") + QStringLiteral(": ") + error);
 }
 
 void HostShellState::onSignalClose()
 {
-    status_ = t("Baglanti kesildi. Yeniden baglaniyor...", "Disconnected. Reconnecting...");
+    relaySink_.setTarget(nullptr);
+    // The relay's next session has no phone until ours (or another) joins it.
     phonePaired_ = false;
+    if (!peerConnected()) {
+        status_ = t("Baglanti kesildi. Yeniden baglaniyor...", "Disconnected. Reconnecting...");
+        // A call still being negotiated cannot finish without the relay.
+        endCall();
+    }
     emit changed();
     scheduleConnect(options_.reconnectDelayMs);
 }
@@ -300,6 +377,38 @@ QCoro::Task<> HostShellState::resetAnswerer()
         co_await rtc_->resetSession();
 }
 
+void HostShellState::endCall()
+{
+    resetAnswerer();
+    if (renderer_)
+        renderer_->setSource(nullptr);
+}
+
+QCoro::Task<> HostShellState::onPeerLeft()
+{
+    if (peerConnected()) {
+        // The call does not need the relay; the phone may only have lost its connection to it.
+        phonePaired_ = false;
+        if (!peerRejoinGrace_->isActive())
+            peerRejoinGrace_->start();
+        emit changed();
+        co_return;
+    }
+    peerRejoinGrace_->stop();
+    co_await endPeerLeft();
+}
+
+QCoro::Task<> HostShellState::endPeerLeft()
+{
+    QPointer<HostShellState> self(this);
+    co_await resetAnswerer();
+    if (!isLive(self))
+        co_return;
+    phonePaired_ = false;
+    setStatus(t("Telefon ayrildi. Bekleniyor...", "Phone left. Waiting..."));
+    renderer_->setSource(nullptr);
+}
+
 QCoro::Task<> HostShellState::onSignal(QJsonObject message)
 {
     const QJsonValue type = message.value(QStringLiteral("type"));
@@ -311,20 +420,26 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
     if (kind == QLatin1String("hosted")) {
         const QJsonValue code = message.value(QStringLiteral("code"));
         code_ = code.isNull() || code.isUndefined() ? noCode() : textForm(code);
-        setStatus(hostedStatus());
+        const QJsonValue secret = message.value(QStringLiteral("secret"));
+        hostSecret_ = secret.isString() ? secret.toString() : QString();
+        // A live call goes on; the code shown is for the next phone.
+        setStatus(peerConnected() ? t("Canli", "Live") : hostedStatus());
     } else if (kind == QLatin1String("peer_joined")) {
+        peerRejoinGrace_->stop();
+        if (peerConnected()) {
+            // Our phone is back with the relay, or another phone joined: a new phone's offer
+            // replaces the call, so until then the picture stays.
+            phonePaired_ = true;
+            emit changed();
+            co_return;
+        }
         co_await resetAnswerer();
         if (!isLive(self))
             co_return;
         phonePaired_ = true;
         setStatus(t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating..."));
     } else if (kind == QLatin1String("peer_left")) {
-        co_await resetAnswerer();
-        if (!isLive(self))
-            co_return;
-        phonePaired_ = false;
-        setStatus(t("Telefon ayrildi. Bekleniyor...", "Phone left. Waiting..."));
-        renderer_->setSource(nullptr);
+        co_await onPeerLeft();
     } else if (kind == QLatin1String("offer")) {
         co_await handleOffer(message);
     } else if (kind == QLatin1String("ice")) {

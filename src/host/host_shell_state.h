@@ -8,6 +8,7 @@
 #include "link/signaling.h"
 #include "link/video_renderer.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,12 @@ public:
         int reconnectDelayMs = 2000;      // after the server ended the connection
         // A call whose ICE has not connected this long after the phone's offer is given up.
         int iceConnectTimeoutMs = 15000;
+        // How long a live call waits for its phone to come back to the relay after "peer_left"
+        // (a phone whose own relay connection dropped rejoins within a few seconds).
+        int peerRejoinGraceMs = 5000;
+        // How long a live call whose phone is away from the relay may send no frames before it
+        // counts as failed (the engine does not notice a phone that vanished).
+        int mediaSilenceMs = 4000;
         // Builds the encoder driver; empty means the platform's own.
         std::function<std::unique_ptr<DesktopRecorder>()> recorderFactory;
         // Drives the window in and out of overlay mode; null: no window to drive.
@@ -107,6 +114,18 @@ private:
     QCoro::Task<> handleOffer(QJsonObject message);
     QCoro::Task<> handleIce(QJsonObject message);
     QCoro::Task<> resetAnswerer();
+    // Closes the call, if any, and empties the view.
+    void endCall();
+    // The phone left the relay: a live call waits a moment for it to come back.
+    QCoro::Task<> onPeerLeft();
+    // Ends the call of a phone that has left (and not come back in time).
+    QCoro::Task<> endPeerLeft();
+    // While a live call has no phone in the relay session, ends it once no frame has come
+    // for mediaSilenceMs while the picture is shown.
+    void watchMedia();
+    // A status about the relay connection; a live call keeps showing that it is live.
+    void showLinkStatus(const QString& status);
+    QJsonObject hostCreateMessage() const;
     void onSignalClose();
     void onChannelError(const QString& error);
     void attachAnswerer(std::unique_ptr<Answerer> answerer);
@@ -120,8 +139,18 @@ private:
     Options options_;
     std::unique_ptr<VideoRenderer> renderer_;
     std::unique_ptr<Signaling> signaling_;
+    // The answerer sends through this to whichever channel is open, so its call survives a
+    // reconnection to the relay.
+    ForwardingSink relaySink_;
     std::unique_ptr<Answerer> rtc_;
     QString code_ = noCode();
+    // Issued by the relay with the code; asks for the code back after a reconnection. A
+    // bearer secret: kept in memory only, never logged or shown.
+    QString hostSecret_;
+    QTimer* peerRejoinGrace_ = nullptr;
+    QTimer* mediaWatch_ = nullptr;
+    quint64 framesSeen_ = 0;
+    QElapsedTimer sinceFrames_;
     QString status_;
     QString loggedStatus_;
     bool phonePaired_ = false;

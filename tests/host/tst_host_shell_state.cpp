@@ -314,17 +314,35 @@ private slots:
         Harness h;
         QVERIFY(h.startAndHost());
         h.deliver({{"type", "peer_joined"}});
+        h.answerer().calls.clear();
         h.relay.dropClients();
         QTRY_COMPARE(h.state->status(), "Baglanti kesildi. Yeniden baglaniyor...");
         QVERIFY(!h.state->phonePaired());
         QCOMPARE(h.state->code(), "482913");  // the old code stays until the next "hosted"
         QTRY_COMPARE(h.relay.received.size(), 2);
+        // This relay sent no secret with the code, so there is nothing to claim it back with.
         QCOMPARE(h.relay.received.last(), QJsonObject({{"type", "host_create"}}));
-        // The previous answerer was disposed before the new one was made.
-        QCOMPARE(h.disposals, QStringList {"1"});
-        QCOMPARE(h.answerers.size(), 2);
+        // The call being negotiated ended; the answerer stays for the next one.
+        QCOMPARE(h.answerer().calls, QStringList {"reset"});
+        QVERIFY(h.disposals.isEmpty());
+        QCOMPARE(h.answerers.size(), 1);
         h.relay.sendJson({{"type", "hosted"}, {"code", "555111"}});
         QTRY_COMPARE(h.state->code(), "555111");
+    }
+
+    void asksForItsCodeBackWithTheSecretOfTheLastHosted()
+    {
+        Harness h;
+        h.state->start();
+        QTRY_COMPARE(h.relay.received.size(), 1);
+        h.relay.sendJson({{"type", "hosted"}, {"code", "482913"}, {"secret", "first-secret"}});
+        QTRY_COMPARE(h.state->code(), "482913");
+        h.relay.sendJson({{"type", "hosted"}, {"code", "482913"}, {"secret", "second-secret"}});
+        h.deliver({{"type", "weather"}});
+        h.relay.dropClients();
+        QTRY_COMPARE(h.relay.received.size(), 2);
+        QCOMPARE(h.relay.received.last(),
+            QJsonObject({{"type", "host_create"}, {"code", "482913"}, {"secret", "second-secret"}}));
     }
 
     void retriesWhileTheServerIsDown()
