@@ -168,9 +168,9 @@ test("the host leaving (bye) ends the link and closes the relay connection", asy
     assert.equal(timers.pending.size, 0);
 });
 
-test("a dropped relay connection reconnects with growing delays and offers anew", async () => {
+test("a relay connection dropped before the call is up reconnects with growing delays and offers anew", async () => {
     const { link, sockets, peers, timers, lastSocket, lastPeer } = await joinedLink();
-    lastPeer().setState("connected");
+    lastPeer().setState("connecting");
     lastSocket().drop();
     assert.ok(peers[0].closed);
     assert.equal(link.state, LinkState.retrying);
@@ -197,6 +197,84 @@ test("a dropped relay connection reconnects with growing delays and offers anew"
     // A later drop starts from the first delay again.
     lastSocket().drop();
     assert.deepEqual(timers.delays(), [1000]);
+});
+
+async function liveLink() {
+    const env = await joinedLink();
+    env.lastSocket().receive({ type: "answer", sdp: "v=0 answer", sdpType: "answer" });
+    await flush();
+    env.lastPeer().setState("connected");
+    return env;
+}
+
+test("a live call outlives the relay: the link rejoins the same code and does not offer again", async () => {
+    const { link, sockets, peers, timers, states, lastSocket } = await liveLink();
+    const call = peers[0];
+    const statesBefore = states.length;
+    lastSocket().drop();
+    assert.equal(call.closed, false);
+    assert.equal(link.state, LinkState.live);
+    assert.deepEqual(timers.delays(), [1000]);
+
+    // The relay is still down; then it is back.
+    timers.runAll();
+    lastSocket().drop();
+    assert.deepEqual(timers.delays(), [2000]);
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "joined" });
+    await flush();
+    assert.deepEqual(lastSocket().sent, [{ type: "join", code: "483920" }]);
+    assert.equal(sockets.length, 3);
+    assert.equal(peers.length, 1);
+    assert.equal(call.closed, false);
+    assert.equal(timers.pending.size, 0);
+    // The page never left "live" and was never asked for a code.
+    assert.deepEqual(states.slice(statesBefore), []);
+
+    // Candidates of the running call go out through the new connection.
+    call.emitCandidate({ candidate: "candidate:2 1 UDP 1 127.0.0.1 5001 typ host", sdpMid: "0", sdpMLineIndex: 0 });
+    assert.deepEqual(lastSocket().types(), ["join", "ice"]);
+});
+
+for (const reason of ["unknown_code", "rate_limited"]) {
+    test(`a rejoin refused with ${reason} during a live call is tried again later`, async () => {
+        const { link, peers, timers, lastSocket } = await liveLink();
+        lastSocket().drop();
+        timers.runAll();
+        // The PC has not got its code back from the restarted relay yet.
+        const refused = lastSocket();
+        refused.open();
+        refused.receive({ type: "error", reason });
+        assert.ok(refused.closed);
+        assert.equal(link.state, LinkState.live);
+        assert.deepEqual(timers.delays(), [2000]);
+        timers.runAll();
+        lastSocket().open();
+        lastSocket().receive({ type: "joined" });
+        await flush();
+        assert.equal(peers.length, 1);
+        assert.equal(peers[0].closed, false);
+        assert.deepEqual(lastSocket().types(), ["join"]);
+    });
+}
+
+test("a live call that ends after the PC took a new code asks for the new code", async () => {
+    const { link, peers, timers, states, lastSocket } = await liveLink();
+    lastSocket().drop();
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "error", reason: "unknown_code" });
+    assert.equal(link.state, LinkState.live);
+    // Only the failed call ends the picture; then the code turns out to be gone.
+    peers[0].setState("failed");
+    assert.ok(peers[0].closed);
+    assert.equal(link.state, LinkState.retrying);
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "error", reason: "unknown_code" });
+    assert.equal(link.state, LinkState.ended);
+    assert.equal(states[states.length - 1].reason, EndReason.codeExpired);
 });
 
 test("after a reconnect an unknown code means the PC has a new code", async () => {

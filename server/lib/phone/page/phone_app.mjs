@@ -286,6 +286,8 @@ window.vorkaPhone = {
     state: () => link.state,
     // "websocket" or "eventstream" once one has opened, else null.
     transport: () => transport.chosen,
+    // A live call that is finding the relay again.
+    rejoining: () => link.rejoining,
     text: () => ui.state.textContent,
     // The size of the frames the encoder sends now (it may scale the camera down on a poor link).
     sentSize: async () => {

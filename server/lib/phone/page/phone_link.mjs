@@ -1,6 +1,8 @@
 // The phone side of the VORKA relay protocol, without the page around it: join with a code,
 // offer the camera, trickle ICE both ways, follow the endings, and reconnect with back-off when
-// the relay connection drops. The page gives it a socket maker and a peer connection maker, so
+// the relay connection drops. A live call does not need the relay (the video goes straight to
+// the PC): when the relay goes away during one, the call goes on and the link only finds the
+// relay again and rejoins the same code, without a new offer. The page gives it a socket maker and a peer connection maker, so
 // this module runs unchanged under node with fakes.
 
 export const CODE_PATTERN = /^\d{6}$/;
@@ -91,6 +93,7 @@ export class PhoneLink {
         this.everJoined = false; // with this code, since start()
         this.pendingCandidates = [];
         this.answered = false;
+        this.rejoining = false; // a live call is finding the relay again
     }
 
     // Starts (or restarts) the link with a code and the camera track to send.
@@ -104,9 +107,15 @@ export class PhoneLink {
         this.connect();
     }
 
+    // True while video flows to the PC.
+    callIsLive() {
+        return this.state === LinkState.live && this.peer !== null;
+    }
+
     // Ends the link for good (page hidden, user left, camera gone). The host sees the phone leave.
     stop(reason = EndReason.stopped, { quiet = false } = {}) {
         this.clearRetry();
+        this.rejoining = false;
         this.closePeer();
         // Only a phone that leaves by itself says so; after the host's "bye" nobody listens.
         this.closeSocket({ sayBye: reason === EndReason.stopped });
@@ -124,20 +133,26 @@ export class PhoneLink {
 
     connect() {
         this.clearRetry();
+        this.rejoining = false;
         this.setState(LinkState.connecting);
+        this.openRelay();
+    }
+
+    openRelay() {
         let socket;
         try {
             socket = this.openSocket(this.url);
         } catch (error) {
             this.log("relay connection failed", error);
-            this.scheduleRetry();
+            this.relayGone();
             return;
         }
         this.socket = socket;
         socket.onopen = () => {
             if (socket !== this.socket)
                 return;
-            this.setState(LinkState.joining);
+            if (!this.rejoining)
+                this.setState(LinkState.joining);
             this.send({ type: "join", code: this.code });
         };
         socket.onmessage = (event) => {
@@ -149,8 +164,33 @@ export class PhoneLink {
             if (socket !== this.socket)
                 return;
             this.socket = null;
-            this.linkLost();
+            this.relayGone();
         };
+    }
+
+    // The relay connection is gone or could not be opened.
+    relayGone() {
+        if (this.callIsLive())
+            this.rejoinLater();
+        else
+            this.linkLost();
+    }
+
+    // The call goes on without the relay; the link finds it again so that the PC can reach
+    // the phone for what comes next, and joins the same code (the PC asks the relay for it back).
+    rejoinLater() {
+        if (!this.rejoining)
+            this.log("relay connection lost; the call goes on");
+        this.rejoining = true;
+        this.clearRetry();
+        const delay = retryDelay(this.attempt++, this.random);
+        this.retryTimer = this.timers.setTimeout(() => {
+            this.retryTimer = null;
+            if (this.callIsLive())
+                this.openRelay();
+            else
+                this.connect();
+        }, delay);
     }
 
     handle(message) {
@@ -182,6 +222,14 @@ export class PhoneLink {
 
     onJoined() {
         this.everJoined = true;
+        if (this.rejoining && this.callIsLive()) {
+            // Back with the PC through the relay; the call never stopped, so there is nothing to offer.
+            this.rejoining = false;
+            this.attempt = 0;
+            this.log("rejoined the relay during the call");
+            return;
+        }
+        this.rejoining = false;
         this.setState(LinkState.negotiating);
         this.closePeer();
         const peer = this.createPeer();
@@ -276,6 +324,14 @@ export class PhoneLink {
     }
 
     onError(reason) {
+        if (this.rejoining && this.callIsLive()) {
+            // The PC may not have its code back yet (the relay restarted): ask again later,
+            // the call goes on meanwhile.
+            this.log("rejoin refused", reason);
+            this.closeSocket({ sayBye: false });
+            this.rejoinLater();
+            return;
+        }
         const joinEnd = JOIN_ERRORS.get(reason);
         if (this.state === LinkState.joining && joinEnd) {
             // A code that worked before a reconnect has been replaced by the PC.
@@ -302,6 +358,7 @@ export class PhoneLink {
 
     // Drops the relay connection; linkLost() then reconnects and offers anew.
     restart() {
+        this.rejoining = false;
         this.closePeer();
         this.closeSocket({ sayBye: false });
         this.linkLost();
