@@ -45,8 +45,10 @@ int main(int argc, char** argv)
     const QCommandLineOption hide(
         "hide-addresses", "Send host candidates as random .local names and answer mDNS queries for them.");
     const QCommandLineOption noMdnsAnswer("no-mdns-answer", "With --hide-addresses: never answer those queries.");
+    const QCommandLineOption rejoin(
+        "rejoin", "Keep a connected call when the relay goes; rejoin the same code once it is back.");
     parser.addOptions({server, code, source, codec, audio, size, fps, keyframes, timestamp, duration, quitAfter, repeat,
-        sayBye, hide, noMdnsAnswer});
+        sayBye, hide, noMdnsAnswer, rejoin});
     parser.process(app);
 
     PhoneOptions options;
@@ -84,6 +86,7 @@ int main(int argc, char** argv)
     options.sayBye = parser.isSet(sayBye);
     options.hideAddresses = parser.isSet(hide);
     options.answerMdns = !parser.isSet(noMdnsAnswer);
+    options.rejoin = parser.isSet(rejoin);
 
     SimPhone phone(options);
     phone.start();

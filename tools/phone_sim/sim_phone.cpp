@@ -59,10 +59,38 @@ SimPhone::SimPhone(PhoneOptions options, QObject* parent)
     connect(&retry_, &QTimer::timeout, this, &SimPhone::sendJoin);
     connect(&socket_, &QWebSocket::connected, this, &SimPhone::sendJoin);
     connect(&socket_, &QWebSocket::textMessageReceived, this, &SimPhone::onMessage);
-    connect(&socket_, &QWebSocket::disconnected, this, [this] {
+    connect(&socket_, &QWebSocket::disconnected, this, &SimPhone::onDisconnected);
+    // A relay that is still down refuses the connection without a disconnect.
+    connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] {
+        if (rejoining_)
+            reopenLater();
+    });
+    reopen_.setSingleShot(true);
+    reopen_.setInterval(1000);
+    connect(&reopen_, &QTimer::timeout, this, [this] {
+        socket_.abort();
+        socket_.open(options_.server);
+    });
+}
+
+void SimPhone::onDisconnected()
+{
+    if (!options_.rejoin || !connected_) {
         say(QStringLiteral("disconnected"));
         finish(2);
-    });
+        return;
+    }
+    // The video goes straight to the host; only the relay is gone.
+    if (!rejoining_)
+        say(QStringLiteral("relay-lost"));
+    rejoining_ = true;
+    reopenLater();
+}
+
+void SimPhone::reopenLater()
+{
+    if (!reopen_.isActive())
+        reopen_.start();
 }
 
 SimPhone::~SimPhone()
@@ -104,12 +132,19 @@ void SimPhone::onMessage(const QString& text)
     const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
     const QString type = message.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("joined")) {
+        if (rejoining_) {
+            rejoining_ = false;
+            say(QStringLiteral("rejoined"));
+            return;
+        }
         say(QStringLiteral("joined"));
         startPipeline();
     } else if (type == QLatin1String("error")) {
         const QString reason = message.value(QStringLiteral("reason")).toVariant().toString();
         say(QStringLiteral("error ") + reason);
-        if (options_.code == QLatin1String("auto") && !pipeline_)
+        if (rejoining_)
+            retry_.start();  // the host may not have its code back yet
+        else if (options_.code == QLatin1String("auto") && !pipeline_)
             retry_.start();  // no host waiting yet
         else if (!pipeline_)
             finish(3);

@@ -26,11 +26,15 @@ struct PhoneOptions {
     bool sayBye = false;                 // send "bye" before quitting
     bool hideAddresses = false;          // host candidates as ".local" names, as browsers send them
     bool answerMdns = true;              // with hideAddresses: answer the mDNS queries for them
+    // Keep a connected call when the relay connection drops: reconnect every second and join
+    // the same code again, without a new offer (as the phone page does).
+    bool rejoin = false;
 };
 
 // The simulated phone: joins by code, offers its camera, trickles ICE and prints one
 // machine-readable line per event on stdout ("joined", "offer-sent", "answer-received",
-// "state connecting", "connected", "bye", "disconnected", "error <reason>", "done").
+// "state connecting", "connected", "bye", "disconnected", "error <reason>", "done"; with
+// rejoin also "relay-lost" and "rejoined").
 class SimPhone : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +45,8 @@ public:
 
 private:
     void sendJoin();
+    void onDisconnected();
+    void reopenLater();
     void onMessage(const QString& text);
     void startPipeline();
     void createOffer();
@@ -61,12 +67,14 @@ private:
     std::unique_ptr<HiddenAddresses> hidden_;
     QWebSocket socket_;
     QTimer retry_;
+    QTimer reopen_;
     GstElement* pipeline_ = nullptr;
     GstElement* webrtc_ = nullptr;
     QStringList mids_;
     bool offerRequested_ = false;
     bool connected_ = false;
     bool finished_ = false;
+    bool rejoining_ = false;
 };
 
 }  // namespace vorka::sim
