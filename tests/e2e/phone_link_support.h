@@ -3,9 +3,11 @@
 // What the phone-link end-to-end tests share: the real relay, the simulated phone.
 #include "host/host_shell_state.h"
 #include "link/gst/gst_engine.h"
+#include "link/video_renderer.h"
 #include "support/child_process.h"
 #include "support/test_paths.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -71,6 +73,33 @@ public:
 private:
     ChildProcess process_;
     QString log_;
+};
+
+// The longest time between two frames the renderer showed while it watched: a check that
+// the picture went on, measured from the arrival of the frames themselves.
+class FrameGapMeter {
+public:
+    explicit FrameGapMeter(VideoRenderer& renderer)
+    {
+        clock_.start();
+        last_ = clock_.elapsed();
+        QObject::connect(&renderer, &VideoRenderer::frameChanged, &context_, [this] {
+            const qint64 now = clock_.elapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+            ++frames_;
+        });
+    }
+    // Includes the time since the last frame, so a picture that stopped counts as a gap too.
+    qint64 longestGapMs() const { return std::max(longest_, clock_.elapsed() - last_); }
+    int frames() const { return frames_; }
+
+private:
+    QObject context_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    int frames_ = 0;
 };
 
 }  // namespace vorka::test

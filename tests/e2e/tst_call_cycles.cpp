@@ -156,6 +156,8 @@ void TestCallCycles::runCall(int call)
                   << "1";
     if (ending == Ending::phoneSaysBye)
         arguments << "--say-bye";
+    if (ending == Ending::relayRestarts)
+        arguments << "--rejoin";
     Phone phone(relayUrl(port_), state_->code(), arguments);
     QVERIFY(phone.start());
     QTRY_VERIFY2_WITH_TIMEOUT(state_->status() == kLive, qPrintable(phone.log()), 20000);
@@ -168,14 +170,19 @@ void TestCallCycles::runCall(int call)
         ::kill(pid_t(phone.pid()), SIGKILL);
         break;
     case Ending::relayRestarts:
+        // The call outlives the relay; the phone rejoins its code once the host has it back,
+        // and then dies.
         relay_->stop();
-        QTRY_COMPARE_WITH_TIMEOUT(state_->status(), kReconnecting, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(phone.count("relay-lost") == 1, 10000);
         relay_ = startRelay(port_, dir_);
         QVERIFY(relay_);
+        QTRY_VERIFY2_WITH_TIMEOUT(phone.count("rejoined") == 1, qPrintable(phone.log()), 20000);
+        QCOMPARE(state_->status(), kLive);
+        ::kill(pid_t(phone.pid()), SIGKILL);
         break;
     }
     QTRY_VERIFY_WITH_TIMEOUT(!phone.running(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(state_->status(), ending == Ending::relayRestarts ? kReady : kPhoneLeft, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(state_->status(), kPhoneLeft, 15000);
     QVERIFY(QRegularExpression("^\\d{6}$").match(state_->code()).hasMatch());
 }
 
@@ -186,6 +193,7 @@ void TestCallCycles::everyFinishedCallGivesBackWhatItTook()
     QVERIFY(relay_);
     HostShellState::Options options {relayUrl(port_), gst::makeGstAnswererFactory()};
     options.reconnectDelayMs = 200;
+    options.peerRejoinGraceMs = 500;  // phones that quit without a word are gone at once
     state_ = std::make_unique<HostShellState>(Language::tr, options);
     state_->start();
     QTRY_COMPARE_WITH_TIMEOUT(state_->status(), kReady, 10000);

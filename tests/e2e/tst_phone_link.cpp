@@ -53,8 +53,8 @@ void TestPhoneLink::cameraGoesLiveThenPhoneLeavesThenAnotherPhoneJoins()
     QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
     QCOMPARE(renderer->frameSize(), QSize(640, 360));
 
-    // The phone goes away: the view is emptied.
-    QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kPhoneLeft, 10000);
+    // The phone goes away: the view is emptied (after a moment in which it might have come back).
+    QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kPhoneLeft, 20000);
     QVERIFY(!renderer->hasFrame());
     QVERIFY(renderer->source() == nullptr);
 
@@ -104,20 +104,27 @@ void TestPhoneLink::serverRestartedMidSession()
     QVERIFY(server);
     Session session(relayUrl(port));
     QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression("^\\d{6}$").match(session.state.code()).hasMatch(), 10000);
-    Phone phone(relayUrl(port), session.state.code(), {"--size", "320x240", "--duration", "30"});
+    const QString code = session.state.code();
+    // A phone that gives up when the relay goes: the call outlives the relay, not the phone.
+    Phone phone(relayUrl(port), code, {"--size", "320x240", "--duration", "30"});
     QVERIFY(phone.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
 
     server->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kReconnecting, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!phone.running(), 10000);
     QVERIFY(phone.log().contains("disconnected"));
     server = startRelay(port, dir_);
     QVERIFY(server);
-    QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kReady, 15000);
+    // The call ends once its frames stop (the engine itself does not notice the phone gone),
+    // and the host, its code back, waits for the next phone.
+    const QString linkLost = QStringLiteral("Baglanti koptu");
+    QTRY_VERIFY_WITH_TIMEOUT(session.statuses.contains(linkLost), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(session.state.status() == kReady || session.state.status() == linkLost, 15000);
+    QVERIFY(!session.state.renderer()->hasFrame());
+    QTRY_COMPARE_WITH_TIMEOUT(session.state.code(), code, 10000);
 
     const quint64 before = session.state.renderer()->frameCount();
-    Phone again(relayUrl(port), session.state.code(), {"--size", "320x240", "--duration", "20"});
+    Phone again(relayUrl(port), code, {"--size", "320x240", "--duration", "20"});
     QVERIFY(again.start());
     QTRY_COMPARE_WITH_TIMEOUT(session.state.status(), kLive, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(session.state.renderer()->frameCount() >= before + 10, 10000);

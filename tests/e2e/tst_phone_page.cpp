@@ -28,7 +28,7 @@ class TestPhonePage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void browserCameraGoesLiveSurvivesARelayRestartAndLeaves();
+    void browserCameraGoesLiveOutlivesARelayRestartAndLeaves();
     void pagePairsOverTheFallbackWhenItsWebSocketIsRefused();
 
 private:
@@ -118,7 +118,7 @@ QSize TestPhonePage::pageVideoSize(HeadlessChromium& page, const char* call)
     return QSize(size[QStringLiteral("width")].toInt(), size[QStringLiteral("height")].toInt());
 }
 
-void TestPhonePage::browserCameraGoesLiveSurvivesARelayRestartAndLeaves()
+void TestPhonePage::browserCameraGoesLiveOutlivesARelayRestartAndLeaves()
 {
     auto server = startServer();
     QVERIFY(server);
@@ -143,22 +143,22 @@ void TestPhonePage::browserCameraGoesLiveSurvivesARelayRestartAndLeaves()
         png.write(page->screenshot());
     }
 
-    // The relay restarts: the PC gets a new code; the page reconnects, learns that its code
-    // is gone, and the user types the new one.
+    // The relay restarts: the call goes on while it is away, the PC gets its code back and the
+    // page rejoins it, never asking for a code and never offering again.
+    const QString code = state.code();
+    FrameGapMeter gaps(*renderer);
     server->stop();
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kReconnecting, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->evaluate("window.vorkaPhone.rejoining()").toBool(), 10000);
+    QTest::qWait(5000);
     server = startServer();
     QVERIFY(server);
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kReady, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(pageState(*page), QStringLiteral("ended"), 20000);
-    QCOMPARE(page->evaluate("window.vorkaPhone.text()").toString(),
-        QStringLiteral("Bilgisayar yeni bir kod aldi. Yeni kodu gir."));
-    const quint64 before = renderer->frameCount();
-    page->evaluate(QStringLiteral("document.getElementById('code').value = '%1';"
-                                  "document.getElementById('code-form').requestSubmit(); true")
-                       .arg(state.code()));
-    QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= before + 10, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->evaluate("window.vorkaPhone.rejoining()").toBool(), 30000);
+    QCOMPARE(pageState(*page), QStringLiteral("live"));
+    QCOMPARE(page->evaluate("window.vorkaPhone.text()").toString(), QStringLiteral("Canli"));
+    QCOMPARE(state.code(), code);
+    QCOMPARE(state.status(), kLive);
+    qInfo("%d frames while the relay was away, the longest gap %lld ms", gaps.frames(), gaps.longestGapMs());
+    QVERIFY(gaps.longestGapMs() <= 1500);
 
     // The phone's browser dies: the host waits for the next phone.
     page->kill();
