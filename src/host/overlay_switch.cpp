@@ -62,9 +62,7 @@ QCoro::Task<> OverlaySwitch::setScale(double value)
 QCoro::Task<> OverlaySwitch::inTurn(Command command)
 {
     QPointer<OverlaySwitch> self(this);
-    const quint64 ticket = nextTicket_++;
-    while (self && self->serving_ != ticket)
-        co_await qCoro(this, &OverlaySwitch::turnPassed);
+    const TurnQueue::Turn turn = co_await turns_.take();
     if (!self)
         co_return;
     try {
@@ -73,12 +71,6 @@ QCoro::Task<> OverlaySwitch::inTurn(Command command)
         // The window refused a call: the command ends there, as if it had finished.
         qCDebug(lcUi) << "window call failed:" << e.what();
     }
-    if (!self)
-        co_return;
-    ++serving_;
-    // Announced from the event loop: a waiter resumed inside this emission could finish
-    // at once and announce again, resuming the others twice.
-    QMetaObject::invokeMethod(this, &OverlaySwitch::turnPassed, Qt::QueuedConnection);
 }
 
 QCoro::Task<> OverlaySwitch::runEnter()

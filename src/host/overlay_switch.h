@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/turn_queue.h"
 #include "host/window_control.h"
 
 #include <QObject>
@@ -35,7 +36,7 @@ public:
     WindowBounds savedBounds() const { return saved_; }
     WindowControl* control() const { return control_.get(); }
     // No command is running or waiting.
-    bool idle() const { return serving_ == nextTicket_; }
+    bool idle() const { return turns_.idle(); }
 
     // The overlay window for a scale: 380 x scale wide, 16:9, in whole pixels. The
     // window's minimum size (240 x 140) still wins over it below a scale of about 0.66.
@@ -53,7 +54,6 @@ signals:
     void changed();
     // Overlay mode ended: the window is back, the studio is to be shown again.
     void exited();
-    void turnPassed();
 
 private:
     using Command = QCoro::Task<> (OverlaySwitch::*)();
@@ -66,8 +66,7 @@ private:
     bool active_ = false;
     double scale_ = 1.0;
     WindowBounds saved_ {QPoint(120, 120), QSize(1360, 820)};
-    quint64 nextTicket_ = 0;
-    quint64 serving_ = 0;
+    TurnQueue turns_;
 };
 
 }  // namespace vorka

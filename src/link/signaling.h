@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/serial_queue.h"
 #include "link/message_sink.h"
-#include "link/serial_queue.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -4,11 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QJsonValue>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <cmath>
-#include <coroutine>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -16,31 +14,7 @@
 
 namespace vorka {
 
-namespace detail {
-
-// One place in the queue of offers: the next offer waits until this one is finished.
-struct OfferTurn {
-    bool finished = false;
-    std::vector<std::coroutine_handle<>> waiters;
-
-    void finish()
-    {
-        finished = true;
-        for (auto waiter : std::exchange(waiters, {}))
-            QTimer::singleShot(0, [waiter] { waiter.resume(); });
-    }
-};
-
-}  // namespace detail
-
 namespace {
-
-struct TurnAwaiter {
-    std::shared_ptr<detail::OfferTurn> turn;
-    bool await_ready() const noexcept { return turn->finished; }
-    void await_suspend(std::coroutine_handle<> waiter) { turn->waiters.push_back(waiter); }
-    void await_resume() const noexcept { }
-};
 
 qint64 monotonicMicroseconds()
 {
@@ -117,14 +91,8 @@ QCoro::Task<> WebRtcHost::handleOffer(QString sdp)
 {
     markTiming("offer-received");
     // Offers run strictly one after another; a failed offer does not hold up the next.
-    auto previous = std::exchange(offerTail_, std::make_shared<detail::OfferTurn>());
-    auto mine = offerTail_;
-    auto release = qScopeGuard([mine] { mine->finish(); });
     QPointer<WebRtcHost> self(this);
-    if (previous) {
-        TurnAwaiter waitForPrevious {previous};
-        co_await waitForPrevious;
-    }
+    const TurnQueue::Turn turn = co_await offerTurns_.take();
     if (!self || disposed_)
         co_return;
     auto handling = handleOfferSerial(std::move(sdp));

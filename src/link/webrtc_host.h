@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/turn_queue.h"
 #include "link/answerer.h"
 #include "link/message_sink.h"
 #include "link/rtc/peer_connection.h"
@@ -12,10 +13,6 @@
 #include <optional>
 
 namespace vorka {
-
-namespace detail {
-struct OfferTurn;
-}
 
 // The host's answering side of the phone's WebRTC session. Owns at most one peer
 // connection, answers the phone's offers one at a time, trades ICE candidates through
@@ -64,7 +61,7 @@ private:
     bool remoteDescriptionSet_ = false;
     std::optional<QString> lastOfferSdp_;
     std::optional<qint64> lastOfferAtUs_;
-    std::shared_ptr<detail::OfferTurn> offerTail_;
+    TurnQueue offerTurns_;
     bool disposed_ = false;
 };
 

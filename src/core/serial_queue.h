@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/turn_queue.h"
+
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -12,7 +14,7 @@ namespace vorka {
 
 // Runs asynchronous jobs strictly one after another, in the order they were added: a job
 // starts only once the previous one has finished, including all its awaits. A job that
-// throws is reported and never blocks the ones behind it. UI thread only.
+// throws is reported and never blocks the ones behind it. One thread only.
 class SerialQueue {
 public:
     using Job = std::function<QCoro::Task<>()>;
@@ -25,16 +27,16 @@ public:
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     void enqueue(Job job, ErrorHandler onError = {});
-    bool idle() const;
+    bool idle() const { return turns_.idle(); }
     // Completes once every job added so far has finished (true), or after `timeout` (false),
     // whichever comes first. Never awaited from inside a job: it would wait for itself.
-    QCoro::Task<bool> finished(std::chrono::milliseconds timeout);
+    QCoro::Task<bool> finished(std::chrono::milliseconds timeout) const { return turns_.drained(timeout); }
 
 private:
-    struct State;
-    static QCoro::Task<> drain(std::shared_ptr<State> state);
+    static QCoro::Task<> run(std::shared_ptr<bool> alive, TurnQueue::Awaiter turn, Job job, ErrorHandler onError);
 
-    std::shared_ptr<State> state_;
+    TurnQueue turns_;
+    std::shared_ptr<bool> alive_;
 };
 
 // The text form of a caught error: the what() of a std::exception, else "unknown error".
