@@ -423,7 +423,7 @@ private slots:
     void wrongCodesCountPerAddressOnBothTransports()
     {
         server::ServerOptions options;
-        options.relayLimits.maxWrongCodes = 2;
+        options.relayLimits.wrongCodes.perClient = 2;
         QVERIFY(startServer(std::move(options)));
         EventStreamClient guesser;
         QVERIFY(guesser.open(port()));

@@ -133,7 +133,7 @@ private slots:
     {
         server::ServerOptions options;
         options.relayLimits.roleTimeoutMs = 1000;
-        options.relayLimits.maxWrongCodes = 100;
+        options.relayLimits.wrongCodes.perClient = 100;
         auto server = startServer(std::move(options));
         QVERIFY(server->started());
 
@@ -167,28 +167,38 @@ private slots:
         QCOMPARE(phone.nextFrame(3000).closeCode(), quint16(1008));
     }
 
-    void wrongCodesOverTheWholeServerAreLimited()
+    // Guessers from many addresses spend the server's budget of wrong codes: after that their
+    // networks are refused, while a phone from another network still pairs with the right code.
+    void wrongCodesOverTheWholeServerLockOnlyTheGuessingNetworks()
     {
         server::ServerOptions options;
-        options.relayLimits.maxWrongCodes = 100;
-        options.relayLimits.maxWrongCodesOverall = 3;
+        options.relayLimits.wrongCodes.perClient = 100;
+        options.relayLimits.wrongCodes.overall = 4;
         auto server = startServer(std::move(options));
         QVERIFY(server->started());
         RawWsClient host;
         QVERIFY(host.open(server->port()));
         const QString code = hostSession(host);
+        const QString wrong = code == QLatin1String("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
 
+        // Two guessing networks (127.0.1.0/24 and 127.0.2.0/24), a fresh address for each guess.
+        QStringList answers;
         std::vector<std::unique_ptr<RawWsClient>> guessers;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 8; ++i) {
             guessers.push_back(std::make_unique<RawWsClient>());
-            QVERIFY(guessers.back()->open(server->port(), QHostAddress(QStringLiteral("127.0.0.%1").arg(i + 2))));
-            guessers.back()->sendText(compactJson(joinMessage(QStringLiteral("wrong"))));
-            QCOMPARE(guessers.back()->nextJson().value("reason").toString(), QStringLiteral("unknown_code"));
+            QVERIFY(guessers.back()->open(
+                server->port(), QHostAddress(QStringLiteral("127.0.%1.%2").arg(i % 2 + 1).arg(i + 2))));
+            guessers.back()->sendText(compactJson(joinMessage(wrong)));
+            answers.append(guessers.back()->nextJson().value("reason").toString());
         }
+        QCOMPARE(answers.count(QStringLiteral("unknown_code")), 4);
+        QCOMPARE(answers.count(QStringLiteral("rate_limited")), 4);
+
         RawWsClient phone;
-        QVERIFY(phone.open(server->port(), QHostAddress(QStringLiteral("127.0.0.9"))));
+        QVERIFY(phone.open(server->port(), QHostAddress(QStringLiteral("127.0.3.9"))));
         phone.sendText(compactJson(joinMessage(code)));
-        QCOMPARE(phone.nextJson().value("reason").toString(), QStringLiteral("rate_limited"));
+        QCOMPARE(phone.nextJson().value(type).toString(), QStringLiteral("joined"));
+        QCOMPARE(host.nextJson().value(type).toString(), QStringLiteral("peer_joined"));
     }
 
     void listenBacklogIsAboveQtsDefault()

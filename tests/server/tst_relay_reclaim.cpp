@@ -37,8 +37,8 @@ private:
     {
         server_.reset();
         server::ServerOptions options;
-        options.relayLimits.maxUnprovenClaims = 3;
-        options.relayLimits.claimWindowMs = 60000;
+        options.relayLimits.unprovenClaims.perClient = 3;
+        options.relayLimits.unprovenClaims.windowMs = 60000;
         options.clock = [this] { return now_; };
         server_ = std::make_unique<InProcessServer>(std::move(options));
         return server_->started();

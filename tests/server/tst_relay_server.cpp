@@ -43,8 +43,8 @@ private:
         server_.reset();
         now_ = 0;
         server::ServerOptions options;
-        options.relayLimits.maxWrongCodes = 3;
-        options.relayLimits.wrongCodeWindowMs = 60000;
+        options.relayLimits.wrongCodes.perClient = 3;
+        options.relayLimits.wrongCodes.windowMs = 60000;
         options.clock = [this] { return now_; };
         options.devAutoJoin = devAutoJoin;
         server_ = std::make_unique<InProcessServer>(std::move(options));

@@ -27,8 +27,8 @@ QByteArray compactJson(const QJsonObject& object)
 RelayServer::RelayServer(RelayLimits limits, JoinRateLimiter::Clock clock, QObject* parent)
     : QObject(parent)
     , limits_(limits)
-    , joinLimiter_(limits.maxWrongCodes, limits.maxWrongCodesOverall, limits.wrongCodeWindowMs, clock)
-    , claimLimiter_(limits.maxUnprovenClaims, limits.maxUnprovenClaimsOverall, limits.claimWindowMs, std::move(clock))
+    , joinLimiter_(limits.wrongCodes, clock)
+    , claimLimiter_(limits.unprovenClaims, std::move(clock))
 {
 }
 

@@ -18,15 +18,12 @@ namespace vorka::server {
 struct RelayLimits {
     WebSocketMessageLimits messages;
     WebSocketTimeouts timeouts;
-    int roleTimeoutMs = 60 * 1000;   // a connection without a role is closed after this long
-    int maxWrongCodes = 10;          // per client (IPv4 address or IPv6 /64) within the window
-    int maxWrongCodesOverall = 600;  // over the whole server within the window
-    qint64 wrongCodeWindowMs = 60 * 1000;
+    int roleTimeoutMs = 60 * 1000;  // a connection without a role is closed after this long
+    // Wrong pairing codes (see JoinRateLimiter for how the three limits meet).
+    JoinRateLimiter::Limits wrongCodes;
     // Claims of a code that nobody holds (a restarted relay cannot check them), and claims
-    // with a wrong secret, per client and over the whole server within the window.
-    int maxUnprovenClaims = 10;
-    int maxUnprovenClaimsOverall = 600;
-    qint64 claimWindowMs = 60 * 1000;
+    // with a wrong secret.
+    JoinRateLimiter::Limits unprovenClaims;
 };
 
 // The signalling relay: hosts ask for a pairing code, one phone joins with it, and the
