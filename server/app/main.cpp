@@ -1,5 +1,6 @@
-// vorka-server: the local signalling relay (/ws), feedback collector (/feedback) and phone page
-// (/phone) on one port, and with --lan the same over TLS for phones on the local network.
+// vorka-server: the signalling relay (/ws), feedback collector (/feedback) and phone page
+// (/phone) on one port, plain or (--tls) over TLS, and with --lan the same over TLS for phones
+// on the local network.
 
 #include "core/logging.h"
 #include "lan_address.h"
@@ -25,6 +26,8 @@ std::optional<QHostAddress> parseAddress(const QString& text)
 {
     if (text == QLatin1String("localhost"))
         return QHostAddress(QHostAddress::LocalHost);
+    if (text == QLatin1String("any"))  // IPv6 and IPv4 on one socket, where the system allows it
+        return QHostAddress(QHostAddress::Any);
     QHostAddress address;
     if (!address.setAddress(text))
         return std::nullopt;
@@ -42,6 +45,8 @@ std::optional<quint16> parsePort(const QString& text)
 
 QString shownAddress(const QHostAddress& address)
 {
+    if (address == QHostAddress(QHostAddress::Any))
+        return QStringLiteral("[::]");
     return address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(address.toString())
                                                                : address.toString();
 }
@@ -120,8 +125,14 @@ int main(int argc, char** argv)
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (default 8080)."),
         QStringLiteral("N"), QStringLiteral("8080"));
     const QCommandLineOption hostOption(QStringLiteral("host"),
-        QStringLiteral("Address to listen on (default 127.0.0.1)."), QStringLiteral("ADDR"),
+        QStringLiteral("Address to listen on (default 127.0.0.1; \"any\" for every address)."), QStringLiteral("ADDR"),
         QStringLiteral("127.0.0.1"));
+    const QCommandLineOption tlsOption(QStringLiteral("tls"),
+        QStringLiteral("Serve the port over TLS (HTTPS and WSS) with --tls-cert and --tls-key."));
+    const QCommandLineOption trustedProxyOption(QStringLiteral("trusted-proxy"),
+        QStringLiteral("Address or network (ADDR/BITS) of a reverse proxy whose X-Forwarded-For names the "
+                       "client; may be repeated."),
+        QStringLiteral("ADDR"));
     const QCommandLineOption feedbackOption(QStringLiteral("feedback-file"),
         QStringLiteral("File that receives one JSON line per feedback."), QStringLiteral("PATH"));
     const QCommandLineOption devAutoJoinOption(QStringLiteral("dev-auto-join"),
@@ -134,7 +145,7 @@ int main(int argc, char** argv)
     const QCommandLineOption tlsPortOption(QStringLiteral("tls-port"),
         QStringLiteral("Port of the TLS listener (default 8443)."), QStringLiteral("N"), QStringLiteral("8443"));
     const QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
-        QStringLiteral("PEM certificate (chain) for the TLS listener; without it a self-signed one is made."),
+        QStringLiteral("PEM certificate (chain) for --tls and --lan; without it --lan makes a self-signed one."),
         QStringLiteral("PATH"));
     const QCommandLineOption tlsKeyOption(
         QStringLiteral("tls-key"), QStringLiteral("PEM private key of --tls-cert."), QStringLiteral("PATH"));
@@ -143,8 +154,8 @@ int main(int argc, char** argv)
         QStringLiteral("Test only: cut off WebSocket upgrades on the TLS listener, so phones must use the "
                        "event-stream transport."));
     testRefuseWebSocketOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({portOption, hostOption, feedbackOption, devAutoJoinOption, lanOption, tlsHostOption,
-        tlsPortOption, tlsCertOption, tlsKeyOption, testRefuseWebSocketOption});
+    parser.addOptions({portOption, hostOption, tlsOption, trustedProxyOption, feedbackOption, devAutoJoinOption,
+        lanOption, tlsHostOption, tlsPortOption, tlsCertOption, tlsKeyOption, testRefuseWebSocketOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -159,9 +170,28 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("invalid address %1 (give an IP address)").arg(hostText));
 
     const bool lan = parser.isSet(lanOption);
-    for (const auto* option : {&tlsHostOption, &tlsPortOption, &tlsCertOption, &tlsKeyOption}) {
+    for (const auto* option : {&tlsHostOption, &tlsPortOption}) {
         if (parser.isSet(*option) && !lan)
             return fail(QStringLiteral("--%1 needs --lan").arg(option->names().first()));
+    }
+    const bool tls = parser.isSet(tlsOption);
+    for (const auto* option : {&tlsCertOption, &tlsKeyOption}) {
+        if (parser.isSet(*option) && !lan && !tls)
+            return fail(QStringLiteral("--%1 needs --tls or --lan").arg(option->names().first()));
+    }
+    std::optional<vorka::server::TlsIdentity> mainIdentity;
+    if (tls) {
+        if (!parser.isSet(tlsCertOption) || !parser.isSet(tlsKeyOption))
+            return fail(QStringLiteral("--tls needs --tls-cert and --tls-key"));
+        QString error;
+        mainIdentity = vorka::server::loadTlsIdentity(parser.value(tlsCertOption), parser.value(tlsKeyOption), &error);
+        if (!mainIdentity)
+            return fail(error);
+    }
+    vorka::server::TrustedProxies trustedProxies;
+    for (const QString& proxy : parser.values(trustedProxyOption)) {
+        if (!trustedProxies.add(proxy))
+            return fail(QStringLiteral("invalid --trusted-proxy %1 (give an address or ADDR/BITS)").arg(proxy));
     }
 
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -186,8 +216,12 @@ int main(int argc, char** argv)
     options.feedbackFile = feedbackFile;
     options.devAutoJoin = parser.isSet(devAutoJoinOption);
     options.testRefuseWebSocket = parser.isSet(testRefuseWebSocketOption);
+    options.trustedProxies = trustedProxies;
     vorka::server::VorkaServer server(std::move(options));
-    if (!server.start(*address, *port))
+    std::optional<QSslConfiguration> mainTls;
+    if (mainIdentity)
+        mainTls = mainIdentity->serverConfiguration();
+    if (!server.start(*address, *port, mainTls))
         return fail(QStringLiteral("cannot listen on %1:%2: %3").arg(hostText).arg(*port).arg(server.errorString()));
     if (phones && !server.startTls(phones->address, phones->port, phones->identity.serverConfiguration()))
         return fail(QStringLiteral("cannot listen on %1:%2 (TLS): %3")
@@ -198,6 +232,12 @@ int main(int argc, char** argv)
     vorka::server::quitOnStopRequests(app);
     QTextStream out(stdout);
     out << "vorka-server listening on " << shownAddress(*address) << ':' << server.serverPort() << Qt::endl;
+    if (mainIdentity)
+        QTextStream(stderr) << "vorka-server: the port speaks TLS with " << mainIdentity->certificateFile
+                            << " (SHA-256 " << mainIdentity->fingerprint() << ")" << Qt::endl;
+    if (!trustedProxies.isEmpty())
+        QTextStream(stderr) << "vorka-server: X-Forwarded-For is believed from "
+                            << parser.values(trustedProxyOption).join(", ") << Qt::endl;
     if (phones) {
         out << "vorka-server phone page https://" << shownAddress(phones->shownHost) << ':' << server.tlsPort()
             << "/phone" << Qt::endl;

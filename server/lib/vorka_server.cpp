@@ -49,19 +49,21 @@ VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
     , relay_(options.relayLimits, std::move(options.clock))
     , eventStreams_(eventStreamLimits(options.relayLimits), [this](RelayChannel* channel) { relay_.adopt(channel); })
     , frontDoor_(
-          [this, refuse = options.testRefuseWebSocket](QTcpSocket* socket) {
+          [this, refuse = options.testRefuseWebSocket](QTcpSocket* socket, const QHostAddress& client) {
               if (refuse && qobject_cast<QSslSocket*>(socket)) {
                   socket->abort();  // the 101 is still unsent: the client sees the connection fail
                   socket->deleteLater();
                   return;
               }
-              relay_.takeConnection(socket);
+              relay_.takeConnection(socket, client);
           },
           [this](const HttpRequest& request) { return route(request); },
           withRelayMessages(options.httpLimits, options.relayLimits), fittedToDescriptors(options.connectionLimits))
     , configuredLimits_(options.connectionLimits)
 {
-    frontDoor_.setEventStreamHandler([this](QTcpSocket* socket) { eventStreams_.open(socket); });
+    frontDoor_.setEventStreamHandler(
+        [this](QTcpSocket* socket, const QHostAddress& client) { eventStreams_.open(socket, client); });
+    frontDoor_.setTrustedProxies(options.trustedProxies);
     relay_.setDevAutoJoin(options.devAutoJoin);
     relay_.setRoleObserver([this](QTcpSocket* socket, bool hasRole) { frontDoor_.gate().setSettled(socket, hasRole); });
     descriptorWatch_.setInterval(descriptorWatchMs);
@@ -76,11 +78,11 @@ void VorkaServer::followDescriptorLimit()
         frontDoor_.gate().setMaxConnections(fitted);
 }
 
-bool VorkaServer::start(const QHostAddress& address, quint16 port)
+bool VorkaServer::start(const QHostAddress& address, quint16 port, const std::optional<QSslConfiguration>& tls)
 {
     if (!feedbackStore_.prepare(&error_))
         return false;
-    if (!frontDoor_.listen(address, port)) {
+    if (!frontDoor_.listen(address, port, tls)) {
         error_ = frontDoor_.errorString();
         return false;
     }

@@ -23,6 +23,8 @@ struct ServerOptions {
     // Development only (never on a public server): a phone joining with the code "auto" gets
     // the newest session still waiting for a phone.
     bool devAutoJoin = false;
+    // Proxies whose X-Forwarded-For names the client (for the limits and the log).
+    TrustedProxies trustedProxies;
     // Test only: WebSocket upgrades on the TLS listener are cut off, as for a phone browser that
     // cannot open a secure WebSocket, so phones must use the event-stream transport there.
     bool testRefuseWebSocket = false;
@@ -30,14 +32,16 @@ struct ServerOptions {
 
 // The whole server on one port: /ws for the relay (and /relay/events with /relay/send for
 // clients without WebSocket), /feedback for the collector, /phone for the phone's camera page;
-// optionally a second, TLS port with the same paths and the same sessions.
+// the port may speak TLS, and there may be a second, TLS port with the same paths and the same
+// sessions.
 class VorkaServer : public QObject {
     Q_OBJECT
 public:
     explicit VorkaServer(ServerOptions options, QObject* parent = nullptr);
 
-    // Prepares the feedback file and starts listening; on failure errorString() says why.
-    bool start(const QHostAddress& address, quint16 port);
+    // Prepares the feedback file and starts listening, over TLS when given a configuration;
+    // on failure errorString() says why.
+    bool start(const QHostAddress& address, quint16 port, const std::optional<QSslConfiguration>& tls = {});
     // Adds the TLS listener for phone browsers; call after start().
     bool startTls(const QHostAddress& address, quint16 port, const QSslConfiguration& configuration);
     QString errorString() const { return error_; }

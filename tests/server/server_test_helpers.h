@@ -111,8 +111,9 @@ public:
         }
     };
 
-    // Connects (from the given local address when one is set) and completes the opening handshake.
-    bool open(quint16 port, const QHostAddress& from = {}, int timeoutMs = 5000)
+    // Connects (from the given local address when one is set, with more header lines when
+    // given, each ending in CRLF) and completes the opening handshake.
+    bool open(quint16 port, const QHostAddress& from = {}, int timeoutMs = 5000, const QByteArray& extraHeaders = {})
     {
         if (!from.isNull() && !socket_.bind(from))
             return false;
@@ -120,7 +121,8 @@ public:
         if (!socket_.waitForConnected(timeoutMs))
             return false;
         socket_.write("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+            + extraHeaders + "\r\n");
         if (!QTest::qWaitFor([this] { return received().contains("\r\n\r\n"); }, timeoutMs))
             return false;
         const qsizetype end = buffer_.indexOf("\r\n\r\n") + 4;
@@ -211,6 +213,120 @@ inline QByteArray compactJson(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
+
+// A relay client without WebSocket, made of bare TCP sockets: the event stream it reads (or
+// does not read), and a POST per message.
+class EventStreamClient : public RawTcpClient {
+public:
+    // Opens the stream (from the given local address when one is set, with more header lines
+    // when given, each ending in CRLF) and reads its token.
+    bool open(quint16 port, const QHostAddress& from = {}, int timeoutMs = 5000, const QByteArray& extraHeaders = {})
+    {
+        port_ = port;
+        if (!from.isNull() && !socket_.bind(from))
+            return false;
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket_.waitForConnected(timeoutMs))
+            return false;
+        socket_.write(
+            "GET /relay/events HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n" + extraHeaders + "\r\n");
+        if (!QTest::qWaitFor([this] { return received().contains("\r\n\r\n"); }, timeoutMs))
+            return false;
+        const qsizetype end = buffer_.indexOf("\r\n\r\n") + 4;
+        head_ = buffer_.left(end);
+        buffer_.remove(0, end);
+        if (!head_.startsWith("HTTP/1.1 200 "))
+            return false;
+        const Event first = nextEvent(timeoutMs);
+        if (first.name != "token")
+            return false;
+        token_ = first.data;
+        return true;
+    }
+
+    struct Event {
+        QByteArray name;
+        QByteArray data;
+        bool arrived = false;
+    };
+
+    // The next event with data; comment lines (keep-alives) are skipped.
+    Event nextEvent(int timeoutMs = 5000)
+    {
+        Event event;
+        (void)QTest::qWaitFor(
+            [&] {
+                received();
+                while (true) {
+                    const qsizetype end = buffer_.indexOf("\n\n");
+                    if (end < 0)
+                        return false;
+                    const QByteArray block = buffer_.left(end);
+                    buffer_.remove(0, end + 2);
+                    QList<QByteArray> data;
+                    for (const QByteArray& line : block.split('\n')) {
+                        if (line.startsWith("event: "))
+                            event.name = line.mid(7);
+                        else if (line.startsWith("data: "))
+                            data.append(line.mid(6));
+                    }
+                    if (data.isEmpty())
+                        continue;
+                    event.data = data.join('\n');
+                    event.arrived = true;
+                    return true;
+                }
+            },
+            timeoutMs);
+        return event;
+    }
+    QByteArray nextText(int timeoutMs = 5000) { return nextEvent(timeoutMs).data; }
+    QJsonObject next(int timeoutMs = 5000) { return QJsonDocument::fromJson(nextText(timeoutMs)).object(); }
+    bool staysQuiet(int ms = 200)
+    {
+        QTest::qWait(ms);
+        return !nextEvent(0).arrived;
+    }
+
+    // One message as a POST with this stream's token; returns the HTTP status (0: no answer).
+    int post(const QByteArray& body) const { return postWithToken(port_, token_, body); }
+    int send(const QJsonObject& message) const { return post(compactJson(message)); }
+
+    static int postWithToken(quint16 port, const QByteArray& token, const QByteArray& body)
+    {
+        QByteArray request = "POST /relay/send HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n";
+        if (!token.isNull())
+            request += "Authorization: Bearer " + token + "\r\n";
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return rawStatus(port, request);
+    }
+    // The status of a raw request's answer.
+    static int rawStatus(quint16 port, const QByteArray& request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(5000))
+            return 0;
+        socket.write(request);
+        QByteArray answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.contains("\r\n") || socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            10000);
+        const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
+        return statusLine.size() >= 2 ? statusLine[1].toInt() : 0;
+    }
+
+    const QByteArray& token() const { return token_; }
+    const QByteArray& head() const { return head_; }
+
+private:
+    QByteArray head_;
+    QByteArray token_;
+    quint16 port_ = 0;
+};
 
 // A server on 127.0.0.1 and a port picked by the system, writing feedback into a temporary folder.
 class InProcessServer {

@@ -106,6 +106,15 @@ private slots:
         QTest::newRow("missing certificate") << QStringList {"--port", "0", "--lan", "--tls-host", "127.0.0.1",
             "--tls-port", "0", "--tls-cert", "/nonexistent/cert.pem", "--tls-key", "/nonexistent/key.pem"}
                                              << "cannot read /nonexistent/cert.pem";
+        QTest::newRow("TLS on the port without a certificate")
+            << QStringList {"--port", "0", "--tls"} << "--tls needs --tls-cert and --tls-key";
+        QTest::newRow("certificate without --tls or --lan") << QStringList {"--port", "0", "--tls-cert", "cert.pem",
+            "--tls-key", "key.pem"} << "--tls-cert needs --tls or --lan";
+        QTest::newRow("TLS on the port, missing certificate") << QStringList {"--port", "0", "--tls", "--tls-cert",
+            "/nonexistent/cert.pem", "--tls-key", "/nonexistent/key.pem"}
+                                                              << "cannot read /nonexistent/cert.pem";
+        QTest::newRow("proxy by name") << QStringList {"--port", "0", "--trusted-proxy", "proxy.example"}
+                                       << "invalid --trusted-proxy proxy.example";
     }
     void exitsWithAMessageWhenItCannotStart()
     {

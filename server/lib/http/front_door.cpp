@@ -26,11 +26,11 @@ FrontDoor::FrontDoor(UpgradeHandler onUpgrade, RequestHandler onRequest, HttpLim
     , limits_(limits)
     , gate_(connectionLimits)
 {
-    watch(server_);
     acceptPause_.setSingleShot(true);
     acceptPause_.setInterval(acceptPauseMs);
     connect(&acceptPause_, &QTimer::timeout, this, [this] {
-        server_.resumeAccepting();
+        if (server_)
+            server_->resumeAccepting();
         if (tlsServer_)
             tlsServer_->resumeAccepting();
     });
@@ -45,11 +45,27 @@ void FrontDoor::watch(QTcpServer& server)
     connect(&server, &QTcpServer::acceptError, this, &FrontDoor::onAcceptError);
 }
 
-bool FrontDoor::listen(const QHostAddress& address, quint16 port)
+void FrontDoor::setTrustedProxies(const TrustedProxies& proxies)
 {
-    if (server_.listen(address, port))
+    proxies_ = proxies;
+    gate_.setTrustedProxies(proxies);
+}
+
+bool FrontDoor::listen(const QHostAddress& address, quint16 port, const std::optional<QSslConfiguration>& tls)
+{
+    if (tls && !QSslSocket::supportsSsl()) {
+        error_ = QStringLiteral("this system has no TLS library for Qt");
+        return false;
+    }
+    if (tls)
+        server_ = std::make_unique<TlsTcpServer>(*tls);
+    else
+        server_ = std::make_unique<QTcpServer>();
+    watch(*server_);
+    if (server_->listen(address, port))
         return true;
-    error_ = server_.errorString();
+    error_ = server_->errorString();
+    server_.reset();
     return false;
 }
 
@@ -72,7 +88,8 @@ void FrontDoor::onAcceptError()
 {
     // Qt has paused accepting and would never resume. Out of descriptors is the usual cause
     // (reported as a resource error); any other failure is retried the same way.
-    server_.pauseAccepting();
+    if (server_)
+        server_->pauseAccepting();
     if (tlsServer_)
         tlsServer_->pauseAccepting();
     gate_.makeRoom(roomMadeOnResourceError);
@@ -110,19 +127,21 @@ void FrontDoor::acceptPending(QTcpServer& server)
 void FrontDoor::serve(QTcpSocket* socket)
 {
     auto* connection = new HttpConnection(socket, limits_);
-    connect(connection, &HttpConnection::webSocketUpgrade, this, [this](QTcpSocket* upgraded) {
-        upgraded->setParent(nullptr);
-        onUpgrade_(upgraded);
-    });
-    connect(connection, &HttpConnection::eventStreamRequested, this, [this](QTcpSocket* stream) {
-        stream->setParent(nullptr);
-        if (onEventStream_) {
-            onEventStream_(stream);
-        } else {
-            stream->abort();
-            stream->deleteLater();
-        }
-    });
+    connect(
+        connection, &HttpConnection::webSocketUpgrade, this, [this](QTcpSocket* upgraded, const HttpRequestHead& head) {
+            upgraded->setParent(nullptr);
+            onUpgrade_(upgraded, proxies_.clientAddress(upgraded->peerAddress(), head));
+        });
+    connect(connection, &HttpConnection::eventStreamRequested, this,
+        [this](QTcpSocket* stream, const HttpRequestHead& head) {
+            stream->setParent(nullptr);
+            if (onEventStream_) {
+                onEventStream_(stream, proxies_.clientAddress(stream->peerAddress(), head));
+            } else {
+                stream->abort();
+                stream->deleteLater();
+            }
+        });
     connect(connection, &HttpConnection::requestReady, connection,
         [this, connection](const HttpRequest& request) { connection->respond(onRequest_(request)); });
 }

@@ -76,13 +76,13 @@ void HttpConnection::readHead()
         }
         handOver(end + 4);
         socket_->write(handshake.switchingProtocols);
-        emit webSocketUpgrade(socket_);
+        emit webSocketUpgrade(socket_, head_);
         return;
     }
     if (head_.path == relay_path::events && head_.method == "GET"
         && HttpBodyReader(head_, 0).state() == HttpBodyReader::State::complete) {
         handOver(end + 4);
-        emit eventStreamRequested(socket_);
+        emit eventStreamRequested(socket_, head_);
         return;
     }
     socket_->read(end + 4);

@@ -33,9 +33,9 @@ public:
 signals:
     void requestReady(const vorka::server::HttpRequest& request);
     // The socket is no longer ours: this object is about to be deleted.
-    void webSocketUpgrade(QTcpSocket* socket);
+    void webSocketUpgrade(QTcpSocket* socket, const vorka::server::HttpRequestHead& head);
     // GET /relay/events without a body; the socket is no longer ours, as above.
-    void eventStreamRequested(QTcpSocket* socket);
+    void eventStreamRequested(QTcpSocket* socket, const vorka::server::HttpRequestHead& head);
 
 private:
     enum class Phase { head, body, answered, handedOver };

@@ -15,7 +15,7 @@ ConnectionGate::ConnectionGate(ConnectionLimits limits, QObject* parent)
 bool ConnectionGate::admit(QTcpSocket* socket)
 {
     const QString key = addressKey(socket->peerAddress());
-    if (perAddress_.value(key) >= limits_.maxConnectionsPerAddress) {
+    if (perAddress_.value(key) >= limits_.maxConnectionsPerAddress && !proxies_.contains(socket->peerAddress())) {
         socket->abort();
         return false;
     }

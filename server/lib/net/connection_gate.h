@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/trusted_proxies.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -35,6 +37,9 @@ public:
     // connections close first, then the oldest settled ones; returns how many closed.
     int setMaxConnections(int maxConnections);
     int openConnections() const { return int(open_.size()) - evicted_; }
+    // A reverse proxy brings many clients over its own address: the per-address limit does
+    // not hold for the trusted ones (the overall cap does).
+    void setTrustedProxies(TrustedProxies proxies) { proxies_ = std::move(proxies); }
     const ConnectionLimits& limits() const { return limits_; }
 
 private:
@@ -51,6 +56,7 @@ private:
     void release(QObject* socket);
 
     ConnectionLimits limits_;
+    TrustedProxies proxies_;
     QHash<QObject*, Entry> open_;
     QHash<QString, int> perAddress_;
     std::map<quint64, QTcpSocket*> unsettled_;  // oldest first

@@ -14,13 +14,20 @@ namespace vorka::server {
 class RelayChannel : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    // client: who the channel serves, which is the connection's peer unless a trusted proxy
+    // named someone behind it.
+    explicit RelayChannel(const QHostAddress& client, QObject* parent = nullptr)
+        : QObject(parent)
+        , client_(client)
+    {
+    }
 
     // Queues one message for the client. A client that leaves too much unread is closed.
     virtual void sendText(QByteArrayView utf8) = 0;
     // Ends the channel; disconnected() follows. The code is a WebSocket close code (RFC 6455).
     virtual void close(quint16 code, const QString& reason = {}) = 0;
-    virtual QHostAddress peerAddress() const = 0;
+    // The client's address, under which its limits count.
+    QHostAddress peerAddress() const { return client_; }
     // The TCP connection that holds the channel open, as the connection gate knows it.
     virtual QTcpSocket* socket() const = 0;
     // Bytes held of a message being received.
@@ -33,6 +40,9 @@ signals:
     void binaryReceived();
     void tooLargeReceived();
     void disconnected();
+
+private:
+    QHostAddress client_;
 };
 
 }  // namespace vorka::server

@@ -51,9 +51,9 @@ qsizetype RelayServer::bufferedMessageBytes() const
     return total;
 }
 
-void RelayServer::takeConnection(QTcpSocket* socket)
+void RelayServer::takeConnection(QTcpSocket* socket, const QHostAddress& client)
 {
-    adopt(new WebSocketConnection(socket, limits_.messages, limits_.timeouts, this));
+    adopt(new WebSocketConnection(socket, client, limits_.messages, limits_.timeouts, this));
 }
 
 void RelayServer::adopt(RelayChannel* connection)

@@ -37,8 +37,8 @@ public:
     explicit RelayServer(RelayLimits limits = {}, JoinRateLimiter::Clock clock = {}, QObject* parent = nullptr);
     ~RelayServer() override;
 
-    // Takes a TCP connection whose WebSocket handshake has just been answered.
-    void takeConnection(QTcpSocket* socket);
+    // Takes a TCP connection whose WebSocket handshake has just been answered, from client.
+    void takeConnection(QTcpSocket* socket, const QHostAddress& client);
     // Takes a client on any transport; the relay owns it from now on.
     void adopt(RelayChannel* connection);
     qsizetype sessionCount() const { return sessions_.size(); }

@@ -42,10 +42,10 @@ QByteArray serverSentEvent(QByteArrayView utf8, QByteArrayView eventName)
     return event;
 }
 
-EventStreamChannel::EventStreamChannel(QTcpSocket* socket, EventStreamLimits limits, QObject* parent)
-    : RelayChannel(parent)
+EventStreamChannel::EventStreamChannel(
+    QTcpSocket* socket, const QHostAddress& client, EventStreamLimits limits, QObject* parent)
+    : RelayChannel(client, parent)
     , socket_(socket)
-    , peerAddress_(socket->peerAddress())
     , limits_(limits)
 {
     socket_->setParent(this);

@@ -21,7 +21,8 @@ struct EventStreamLimits {
 class EventStreamChannel : public RelayChannel {
     Q_OBJECT
 public:
-    EventStreamChannel(QTcpSocket* socket, EventStreamLimits limits, QObject* parent = nullptr);
+    EventStreamChannel(
+        QTcpSocket* socket, const QHostAddress& client, EventStreamLimits limits, QObject* parent = nullptr);
     ~EventStreamChannel() override;
 
     // Answers the request with the stream's head and the token event.
@@ -29,7 +30,6 @@ public:
 
     void sendText(QByteArrayView utf8) override;
     void close(quint16 code, const QString& reason = {}) override;
-    QHostAddress peerAddress() const override { return peerAddress_; }
     QTcpSocket* socket() const override { return socket_; }
     qsizetype bufferedBytes() const override { return 0; }  // posted messages arrive whole
     void flush() override;
@@ -43,7 +43,6 @@ private:
     void onReadyRead();
 
     QTcpSocket* socket_;
-    QHostAddress peerAddress_;
     EventStreamLimits limits_;
     QTimer keepAlive_;
     QTimer closeDeadline_;

@@ -35,9 +35,9 @@ EventStreamEndpoint::EventStreamEndpoint(EventStreamLimits limits, ChannelHandle
 {
 }
 
-void EventStreamEndpoint::open(QTcpSocket* socket)
+void EventStreamEndpoint::open(QTcpSocket* socket, const QHostAddress& client)
 {
-    auto* channel = new EventStreamChannel(socket, limits_);
+    auto* channel = new EventStreamChannel(socket, client, limits_);
     const QByteArray token = tokens_.issue(channel);
     // A token lives exactly as long as its stream: posts with it after that are refused.
     connect(channel, &RelayChannel::disconnected, this, [this, channel] { tokens_.revoke(channel); });

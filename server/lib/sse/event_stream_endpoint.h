@@ -21,8 +21,8 @@ public:
 
     EventStreamEndpoint(EventStreamLimits limits, ChannelHandler onChannel, QObject* parent = nullptr);
 
-    // Takes the connection of a GET /relay/events whose head has been read.
-    void open(QTcpSocket* socket);
+    // Takes the connection of a GET /relay/events whose head has been read, from client.
+    void open(QTcpSocket* socket, const QHostAddress& client);
     // Answers POST /relay/send: the body goes to the token's client as one message.
     HttpResponse post(const HttpRequest& request);
     qsizetype streamCount() const { return tokens_.size(); }

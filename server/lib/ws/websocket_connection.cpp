@@ -12,11 +12,10 @@ constexpr qint64 maxDrainBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
-WebSocketConnection::WebSocketConnection(
-    QTcpSocket* socket, WebSocketMessageLimits limits, WebSocketTimeouts timeouts, QObject* parent)
-    : RelayChannel(parent)
+WebSocketConnection::WebSocketConnection(QTcpSocket* socket, const QHostAddress& client, WebSocketMessageLimits limits,
+    WebSocketTimeouts timeouts, QObject* parent)
+    : RelayChannel(client, parent)
     , socket_(socket)
-    , peerAddress_(socket->peerAddress())
     , reader_(limits)
     , timeouts_(timeouts)
     , maxUnsentBytes_(limits.maxUnsentBytes)

@@ -24,14 +24,13 @@ struct WebSocketTimeouts {
 class WebSocketConnection : public RelayChannel {
     Q_OBJECT
 public:
-    WebSocketConnection(
-        QTcpSocket* socket, WebSocketMessageLimits limits, WebSocketTimeouts timeouts, QObject* parent = nullptr);
+    WebSocketConnection(QTcpSocket* socket, const QHostAddress& client, WebSocketMessageLimits limits,
+        WebSocketTimeouts timeouts, QObject* parent = nullptr);
     ~WebSocketConnection() override;
 
     void sendText(QByteArrayView utf8) override;
     // Starts the closing handshake; disconnected() follows when the client answers or the time is up.
     void close(quint16 code, const QString& reason = {}) override;
-    QHostAddress peerAddress() const override { return peerAddress_; }
     QTcpSocket* socket() const override { return socket_; }
     qsizetype bufferedBytes() const override { return reader_.bufferedBytes(); }
     void flush() override;
@@ -42,7 +41,6 @@ private:
     void writeFrame(quint8 opcode, QByteArrayView payload);
 
     QTcpSocket* socket_;
-    QHostAddress peerAddress_;
     WebSocketFrameReader reader_;
     WebSocketTimeouts timeouts_;
     qsizetype maxUnsentBytes_;
