@@ -3,6 +3,7 @@
 #include "host/recorder_retirement.h"
 #include "host/window_control.h"
 #include "link/gst/gst_engine.h"
+#include "link/server_tls.h"
 #include "ui/boot.h"
 #include "ui/theme/vorka_theme.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
 
     vorka::HostShellState::Options options;
     options.signalingUrl = vorka::settings().signalingUrl();
+    if (vorka::settings().serverTls)
+        options.tls = vorka::serverTlsConfiguration(vorka::settings().tlsCaFile);
     options.answererFactory = vorka::gst::makeGstAnswererFactory();  // also starts GStreamer
     auto windowControl = std::make_shared<vorka::QtWindowControl>();
     options.windowControl = windowControl;

@@ -45,6 +45,12 @@ Settings Settings::fromEnvironment()
     const int parsed = port.toInt(&ok);
     if (ok && parsed > 0 && parsed < 65536)
         s.serverPort = parsed;
+    QString tls;
+    overrideFrom(env, "VORKA_SERVER_TLS", tls);
+    // A misspelt "on" must not leave the app talking in plain text: only a clear "off" is off.
+    static const QStringList off {
+        QString(), QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("no"), QStringLiteral("off")};
+    s.serverTls = !off.contains(tls.trimmed().toLower());
     overrideFrom(env, "VORKA_STUN_HOST", s.publicStunHost);
     overrideFrom(env, "VORKA_TURN_USER", s.turnUser);
     overrideFrom(env, "VORKA_TURN_CREDENTIAL", s.turnCredential);
@@ -65,12 +71,14 @@ Settings Settings::fromEnvironment()
 
 QString Settings::signalingUrl() const
 {
-    return QStringLiteral("ws://%1:%2/ws").arg(serverHost).arg(serverPort);
+    return QStringLiteral("%1://%2:%3/ws").arg(QLatin1String(serverTls ? "wss" : "ws"), serverHost).arg(serverPort);
 }
 
 QString Settings::feedbackUrl() const
 {
-    return QStringLiteral("http://%1:%2/feedback").arg(serverHost).arg(serverPort);
+    return QStringLiteral("%1://%2:%3/feedback")
+        .arg(QLatin1String(serverTls ? "https" : "http"), serverHost)
+        .arg(serverPort);
 }
 
 const Settings& settings()

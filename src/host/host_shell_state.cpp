@@ -188,10 +188,16 @@ QCoro::Task<> HostShellState::connectSignaling()
                 self->onSignalClose();
         });
     Signaling* channel = signaling_.get();
+    if (options_.tls)
+        channel->setTlsConfiguration(*options_.tls);
 
     bool opened = true;
+    bool certificateRejected = false;
     try {
         co_await channel->connect();
+    } catch (const CertificateRejected&) {
+        opened = false;
+        certificateRejected = true;
     } catch (const std::exception&) {
         opened = false;
     }
@@ -200,8 +206,12 @@ QCoro::Task<> HostShellState::connectSignaling()
     if (!opened) {
         if (signaling_.get() == channel)
             signaling_.reset();
-        showLinkStatus(
-            t("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek...", "Cannot reach server. Retrying in 3s..."));
+        // A server whose certificate fails is not the server we mean: we try it again over
+        // TLS, never without.
+        showLinkStatus(certificateRejected
+                ? t("Sunucunun sertifikasi dogrulanamadi. 3 sn sonra tekrar denenecek...",
+                    "The server's certificate could not be verified. Retrying in 3s...")
+                : t("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek...", "Cannot reach server. Retrying in 3s..."));
         connecting_ = false;
         scheduleConnect(options_.retryDelayMs);
         co_return;

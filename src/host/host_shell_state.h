@@ -45,6 +45,8 @@ public:
         std::function<std::unique_ptr<DesktopRecorder>()> recorderFactory;
         // Drives the window in and out of overlay mode; null: no window to drive.
         std::shared_ptr<WindowControl> windowControl;
+        // How a wss:// relay's certificate is checked; empty: Qt's default configuration.
+        std::optional<QSslConfiguration> tls;
     };
 
     HostShellState(Language language, Options options, QObject* parent = nullptr);

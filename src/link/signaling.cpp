@@ -20,6 +20,10 @@ public:
     OpenWatch(QWebSocket* socket, int timeoutMs)
     {
         QObject::connect(socket, &QWebSocket::connected, this, [this] { settle(true); });
+        QObject::connect(socket, &QWebSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+            for (const QSslError& error : errors)
+                certificateErrors_.append(error.errorString());
+        });
         QObject::connect(
             socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] { settle(false); });
         QObject::connect(socket, &QWebSocket::disconnected, this, [this] { settle(false); });
@@ -31,6 +35,8 @@ public:
 
     bool opened() const { return opened_; }
     bool done() const { return done_; }
+    // Why the server's certificate failed; empty when it did not.
+    const QStringList& certificateErrors() const { return certificateErrors_; }
 
 signals:
     void settled(bool opened);
@@ -49,6 +55,7 @@ private:
     QTimer timer_;
     bool done_ = false;
     bool opened_ = false;
+    QStringList certificateErrors_;
 };
 
 }  // namespace
@@ -73,6 +80,8 @@ Signaling::~Signaling()
 QCoro::Task<> Signaling::connect()
 {
     channel_ = std::make_unique<QWebSocket>();
+    if (tls_)
+        channel_->setSslConfiguration(*tls_);
     QPointer<QWebSocket> socket = channel_.get();
     OpenWatch watch(socket, kConnectTimeoutMs);
     socket->open(url_);
@@ -80,6 +89,12 @@ QCoro::Task<> Signaling::connect()
         co_await qCoro(&watch, &OpenWatch::settled);
     const bool opened = watch.opened();
     if (!socket || !opened || socket->state() != QAbstractSocket::ConnectedState) {
+        // Never ignored: a connection whose certificate fails is over, and is reported as such.
+        if (!watch.certificateErrors().isEmpty()) {
+            const QString reason = watch.certificateErrors().join(QStringLiteral("; "));
+            qCDebug(lcLink).noquote() << "the certificate of" << url_.toString() << "failed:" << reason;
+            throw CertificateRejected(reason.toStdString());
+        }
         const QString reason
             = socket && !socket->errorString().isEmpty() && socket->error() != QAbstractSocket::UnknownSocketError
             ? socket->errorString()

@@ -2,15 +2,18 @@
 
 #include "core/serial_queue.h"
 #include "link/message_sink.h"
+#include "link/server_tls.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QUrl>
 #include <QWebSocket>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorka {
 
@@ -30,7 +33,11 @@ public:
         QObject* parent = nullptr);
     ~Signaling() override;
 
-    // Completes once the opening handshake is done; throws std::runtime_error otherwise.
+    // How a wss:// server's certificate is checked (otherwise Qt's default configuration);
+    // set before connect().
+    void setTlsConfiguration(const QSslConfiguration& configuration) { tls_ = configuration; }
+    // Completes once the opening handshake is done; throws CertificateRejected when the
+    // server's certificate fails, std::runtime_error for any other failure.
     QCoro::Task<> connect();
     // Writes the message as one JSON text frame; dropped when no connection is open.
     void send(const QJsonObject& message) override;
@@ -59,6 +66,7 @@ private:
     MessageHandler onMessage_;
     ErrorHandler onError_;
     CloseHandler onClose_;
+    std::optional<QSslConfiguration> tls_;
     std::unique_ptr<QWebSocket> channel_;
     bool listening_ = false;
     bool closeReported_ = false;

@@ -1,6 +1,7 @@
 #include "ui/feedback.h"
 
 #include "core/settings.h"
+#include "link/server_tls.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/glass_card.h"
 #include "ui/theme/icons.h"
@@ -78,7 +79,10 @@ QIcon sendIcon(bool spinning, int step, qreal dpr)
 
 FeedbackScreen::Options FeedbackScreen::defaultOptions()
 {
-    return Options {QUrl(settings().feedbackUrl()), kFeedbackHeadLimitMs, kFeedbackConnectLimitMs};
+    Options options {QUrl(settings().feedbackUrl()), kFeedbackHeadLimitMs, kFeedbackConnectLimitMs};
+    if (settings().serverTls)
+        options.tls = serverTlsConfiguration(settings().tlsCaFile);
+    return options;
 }
 
 FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, QWidget* parent)
@@ -265,15 +269,22 @@ void FeedbackScreen::submit()
 QCoro::Task<> FeedbackScreen::send(QPointer<FeedbackScreen> screen, Options options, QByteArray body)
 {
     QString error;
+    bool certificateRejected = false;
     try {
-        co_await postFeedback(std::move(options.url), std::move(body), options.headLimitMs, options.connectLimitMs);
+        co_await postFeedback(
+            std::move(options.url), std::move(body), options.headLimitMs, options.connectLimitMs, options.tls);
+    } catch (const CertificateRejected&) {
+        certificateRejected = true;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
         if (error.isEmpty())
             error = QStringLiteral("unknown error");
     }
     // A page closed during the send shows nothing.
-    if (screen)
+    if (screen && certificateRejected)
+        screen->finishSend(
+            screen->t("Sunucunun sertifikasi dogrulanamadi", "The server's certificate could not be verified"));
+    else if (screen)
         screen->finishSend(error);
 }
 

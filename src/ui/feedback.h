@@ -34,8 +34,10 @@ public:
         QUrl url;
         int headLimitMs = kFeedbackHeadLimitMs;
         int connectLimitMs = kFeedbackConnectLimitMs;
+        // How an https:// server's certificate is checked; empty: Qt's default configuration.
+        std::optional<QSslConfiguration> tls;
     };
-    // The feedback URL of the settings and the usual time limits.
+    // The feedback URL of the settings, its certificate check and the usual time limits.
     static Options defaultOptions();
 
     FeedbackScreen(Language language, QString app, Options options = defaultOptions(), QWidget* parent = nullptr);

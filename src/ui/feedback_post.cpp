@@ -1,5 +1,7 @@
 #include "ui/feedback_post.h"
 
+#include "link/server_tls.h"
+
 #include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -39,6 +41,10 @@ public:
             if (status.isValid())
                 settleWithStatus(status.toInt());
         });
+        connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+            for (const QSslError& error : errors)
+                certificateErrors_.append(error.errorString());
+        });
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             if (status.isValid())
@@ -50,6 +56,8 @@ public:
 
     // Empty when the answer was a success.
     QString error() const { return error_; }
+    // Why the server's certificate failed; empty when it did not.
+    QStringList certificateErrors() const { return certificateErrors_; }
 
 signals:
     void settled();
@@ -73,14 +81,18 @@ private:
     bool requestSent_ = false;
     bool settled_ = false;
     QString error_;
+    QStringList certificateErrors_;
 };
 
 }  // namespace
 
-QCoro::Task<> postFeedback(QUrl url, QByteArray body, int headLimitMs, int connectLimitMs)
+QCoro::Task<> postFeedback(
+    QUrl url, QByteArray body, int headLimitMs, int connectLimitMs, std::optional<QSslConfiguration> tls)
 {
     auto client = std::make_unique<QNetworkAccessManager>();
     QNetworkRequest request(url);
+    if (tls)
+        request.setSslConfiguration(*tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
     QNetworkReply* reply = client->post(request, body);
     HeadWait wait(reply, headLimitMs, connectLimitMs);
@@ -90,6 +102,9 @@ QCoro::Task<> postFeedback(QUrl url, QByteArray body, int headLimitMs, int conne
     QObject::disconnect(reply, nullptr, &wait, nullptr);
     reply->abort();
     client.release()->deleteLater();
+    // A failed certificate is never ignored: the request did not go out.
+    if (!wait.certificateErrors().isEmpty())
+        throw CertificateRejected(wait.certificateErrors().join(QStringLiteral("; ")).toStdString());
     if (!wait.error().isEmpty())
         throw std::runtime_error(wait.error().toStdString());
 }
