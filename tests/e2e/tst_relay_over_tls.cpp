@@ -6,11 +6,14 @@
 #include "link/server_tls.h"
 #include "support/coro_wait.h"
 #include "support/free_port.h"
+#include "ui/feedback.h"
 #include "ui/feedback_post.h"
+#include "ui/widgets/toast.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -201,29 +204,37 @@ private slots:
         QCOMPARE(state.code(), HostShellState::noCode());
     }
 
-    void feedbackGoesOverHttpsOnlyToATrustedCertificate()
+    void feedbackGoesOverHttpsToATrustedCertificate()
     {
         const QUrl trustedUrl(QStringLiteral("https://127.0.0.1:%1/feedback").arg(trustedPort_));
         QCOMPARE(errorOf(postFeedback(trustedUrl, feedbackBody(), 8000, 8000, appTls())), QString());
         QFile stored(dir_.filePath("test-ca-server-feedback.jsonl"));
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QVERIFY(stored.readAll().contains("Over TLS"));
+    }
 
+    void feedbackToAnUntrustedCertificateIsAClearTextAndKeepsTheInput_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Turkish") << Language::tr << "Gonderilemedi: Sunucunun sertifikasi dogrulanamadi";
+        QTest::newRow("English") << Language::en << "Could not send: The server's certificate could not be verified";
+    }
+    void feedbackToAnUntrustedCertificateIsAClearTextAndKeepsTheInput()
+    {
+        QFETCH(Language, language);
+        QFETCH(QString, message);
         const QUrl untrustedUrl(QStringLiteral("https://127.0.0.1:%1/feedback").arg(untrustedPort_));
-        bool rejected = false;
-        auto attempt = [](QCoro::Task<> task, bool& flag) -> QCoro::Task<> {
-            try {
-                co_await std::move(task);
-            } catch (const CertificateRejected&) {
-                flag = true;
-            } catch (const std::exception&) {
-            }
-        }(postFeedback(untrustedUrl, feedbackBody(), 8000, 8000, appTls()), rejected);
-        QTRY_VERIFY_WITH_TIMEOUT(rejected, 10000);
+        FeedbackScreen screen(language, "desktop", {untrustedUrl, 8000, 8000, appTls()});
+        screen.commentField()->setPlainText(QStringLiteral("Over TLS"));
+        screen.submit();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Toast::current(&screen) ? Toast::current(&screen)->message() : QString(), message, 10000);
+        QCOMPARE(screen.commentField()->toPlainText(), QStringLiteral("Over TLS"));
         QFile untrustedStore(dir_.filePath("unknown-ca-server-feedback.jsonl"));
         QVERIFY(!untrustedStore.open(QIODevice::ReadOnly) || untrustedStore.size() == 0);
     }
 };
 
-QTEST_GUILESS_MAIN(TestRelayOverTls)
+QTEST_MAIN(TestRelayOverTls)
 #include "tst_relay_over_tls.moc"
