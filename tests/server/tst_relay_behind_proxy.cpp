@@ -122,24 +122,32 @@ private slots:
         }
     }
 
-    void aTrustedProxyIsNotHeldToOneClientsConnectionLimit()
+    // The limit of open connections per client holds for the clients behind a trusted proxy,
+    // not for the proxy that brings them all.
+    void connectionsCountPerForwardedClient()
     {
         server::ConnectionLimits connections;
         connections.maxConnectionsPerAddress = 2;
         auto server = startServer(connections);
         QVERIFY(server && server->started());
-        std::vector<std::unique_ptr<RawWsClient>> throughProxy;
-        for (int i = 0; i < 4; ++i) {
-            throughProxy.push_back(std::make_unique<RawWsClient>());
-            QVERIFY(throughProxy.back()->open(server->port(), trustedProxy));
+        std::vector<std::unique_ptr<RawWsClient>> open;
+        for (const QByteArray client : {"203.0.113.1", "203.0.113.1", "203.0.113.2", "203.0.113.2"}) {
+            open.push_back(std::make_unique<RawWsClient>());
+            QVERIFY(open.back()->open(server->port(), trustedProxy, 5000, "X-Forwarded-For: " + client + "\r\n"));
         }
-        std::vector<std::unique_ptr<RawWsClient>> direct;
+        RawWsClient thirdOfOne;
+        (void)thirdOfOne.open(server->port(), trustedProxy, 2000, "X-Forwarded-For: 203.0.113.1\r\n");
+        QVERIFY(thirdOfOne.waitDisconnected());
+        for (const auto& client : open)
+            QCOMPARE(client->socket().state(), QAbstractSocket::ConnectedState);
+
+        // A peer that is not a trusted proxy is one client, whatever it forwards.
         for (int i = 0; i < 2; ++i) {
-            direct.push_back(std::make_unique<RawWsClient>());
-            QVERIFY(direct.back()->open(server->port(), otherPeer));
+            open.push_back(std::make_unique<RawWsClient>());
+            QVERIFY(open.back()->open(server->port(), otherPeer, 5000, "X-Forwarded-For: 203.0.113.9\r\n"));
         }
         RawWsClient third;
-        QVERIFY(!third.open(server->port(), otherPeer, 2000));
+        QVERIFY(!third.open(server->port(), otherPeer, 2000, "X-Forwarded-For: 203.0.113.10\r\n"));
     }
 };
 

@@ -130,13 +130,20 @@ void FrontDoor::serve(QTcpSocket* socket)
     connect(
         connection, &HttpConnection::webSocketUpgrade, this, [this](QTcpSocket* upgraded, const HttpRequestHead& head) {
             upgraded->setParent(nullptr);
-            onUpgrade_(upgraded, proxies_.clientAddress(upgraded->peerAddress(), head));
+            const QHostAddress client = proxies_.clientAddress(upgraded->peerAddress(), head);
+            if (!gate_.forClient(upgraded, client)) {
+                upgraded->abort();
+                upgraded->deleteLater();
+                return;
+            }
+            onUpgrade_(upgraded, client);
         });
     connect(connection, &HttpConnection::eventStreamRequested, this,
         [this](QTcpSocket* stream, const HttpRequestHead& head) {
             stream->setParent(nullptr);
-            if (onEventStream_) {
-                onEventStream_(stream, proxies_.clientAddress(stream->peerAddress(), head));
+            const QHostAddress client = proxies_.clientAddress(stream->peerAddress(), head);
+            if (onEventStream_ && gate_.forClient(stream, client)) {
+                onEventStream_(stream, client);
             } else {
                 stream->abort();
                 stream->deleteLater();

@@ -82,6 +82,21 @@ void ConnectionGate::evict(QTcpSocket* socket)
     socket->abort();
 }
 
+bool ConnectionGate::forClient(QTcpSocket* socket, const QHostAddress& client)
+{
+    const auto it = open_.find(socket);
+    const QString key = addressKey(client);
+    if (it == open_.end() || it->key == key)
+        return true;
+    if (perAddress_.value(key) >= limits_.maxConnectionsPerAddress)
+        return false;
+    if (--perAddress_[it->key] <= 0)
+        perAddress_.remove(it->key);
+    ++perAddress_[key];
+    it->key = key;
+    return true;
+}
+
 void ConnectionGate::setSettled(QTcpSocket* socket, bool settled)
 {
     const auto it = open_.find(socket);

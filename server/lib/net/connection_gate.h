@@ -38,8 +38,12 @@ public:
     int setMaxConnections(int maxConnections);
     int openConnections() const { return int(open_.size()) - evicted_; }
     // A reverse proxy brings many clients over its own address: the per-address limit does
-    // not hold for the trusted ones (the overall cap does).
+    // not hold for the trusted ones (the overall cap does) until forClient() says whom a
+    // connection serves.
     void setTrustedProxies(TrustedProxies proxies) { proxies_ = std::move(proxies); }
+    // Counts an open connection for the client a trusted proxy named, no longer for the proxy;
+    // false (and nothing changes) when that client already has its share.
+    bool forClient(QTcpSocket* socket, const QHostAddress& client);
     const ConnectionLimits& limits() const { return limits_; }
 
 private:
