@@ -1,6 +1,8 @@
 // Costs of the studio's per-frame work: the fused colour kernel against its reference and
 // a plain copy, the camera layer's compose-and-blit, each stage backdrop, and the stage's
 // outlines and the frame's shadow.
+#include "camera_picture.h"
+
 #include "core/color_matrix_kernel.h"
 #include "core/filters.h"
 #include "link/video_renderer.h"
@@ -31,14 +33,7 @@ namespace {
 
 QImage cameraFrame(QSize size)
 {
-    QImage frame(size, QImage::Format_RGB32);
-    QPainter p(&frame);
-    QLinearGradient g(QPointF(0, 0), QPointF(size.width(), size.height()));
-    g.setColorAt(0, QColor(70, 60, 90));
-    g.setColorAt(1, QColor(180, 140, 110));
-    p.fillRect(frame.rect(), g);
-    p.fillRect(QRect(0, 0, size.width() * 2 / 5, size.height()), QColor(0, 200, 60));
-    return frame;
+    return bench::cameraPicture(size);
 }
 
 class PushSource : public VideoSource {
@@ -190,11 +185,10 @@ BENCHMARK(BM_KernelSepiaNoKey) FRAME_SIZES;
 BENCHMARK(BM_KernelOriginal) FRAME_SIZES;
 BENCHMARK(BM_KernelReference)->Args({550, 309}) MEASURED;
 
-// One camera frame into a 550 x 309 box: scale, kernel, sheen, corners, and the blit that
+// One camera frame into a 550 x 309 box: scale, colour, sheen, corners, and the blit that
 // the widget's paint does. range(0), range(1): the source size; range(2): key and filter on.
-void BM_CameraLayer(benchmark::State& state)
+void composeAndBlit(benchmark::State& state, const VideoFrame& frame)
 {
-    const QImage frame = cameraFrame(QSize(int(state.range(0)), int(state.range(1))));
     CameraComposer composer;
     CameraLook look;
     if (state.range(2)) {
@@ -211,12 +205,29 @@ void BM_CameraLayer(benchmark::State& state)
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
-BENCHMARK(BM_CameraLayer)
-    ->Args({1280, 720, 0})
-    ->Args({1280, 720, 1})
-    ->Args({1920, 1080, 0})
-    ->Args({1920, 1080, 1})
-    ->Unit(benchmark::kMicrosecond) MEASURED;
+#define CAMERA_SOURCES                                                                                                 \
+    ->Args({1280, 720, 0})                                                                                             \
+        ->Args({1280, 720, 1})                                                                                         \
+        ->Args({1920, 1080, 0})                                                                                        \
+        ->Args({1920, 1080, 1})                                                                                        \
+        ->Unit(benchmark::kMicrosecond) MEASURED
+
+// From RGB pixels: bilinear scaling, then the colour kernel.
+void BM_CameraLayer(benchmark::State& state)
+{
+    composeAndBlit(state, cameraFrame(QSize(int(state.range(0)), int(state.range(1)))));
+}
+BENCHMARK(BM_CameraLayer) CAMERA_SOURCES;
+
+// From a decoder's planes (I420), converted, coloured and scaled in one pass. Before, the
+// RGB frame of BM_CameraLayer came from GStreamer's converter (vorka-frame-path-bench
+// runs both paths end to end).
+void BM_CameraLayerPlanes(benchmark::State& state)
+{
+    composeAndBlit(
+        state, VideoFrame::planarCopy(cameraFrame(QSize(int(state.range(0)), int(state.range(1)))), YuvLayout::i420));
+}
+BENCHMARK(BM_CameraLayerPlanes) CAMERA_SOURCES;
 
 // Only the blit: a repaint while the camera has no new frame (the backdrop ticking).
 void BM_CameraLayerBlitOnly(benchmark::State& state)

@@ -32,6 +32,40 @@ int cellStart(int cell, int width)
     return cell * width / kCells;
 }
 
+// The stamp from a picture's brightness (0..255) at a pixel, `at(x, row)`.
+template <class Brightness> std::optional<std::uint64_t> readBand(int width, int height, const Brightness& at)
+{
+    if (width < kCells * 4 || height < 16)
+        return std::nullopt;
+    const int rows = bandRows(height);
+    std::array<bool, kCells> cells {};
+    for (int cell = 0; cell < kCells; ++cell) {
+        const int begin = cellStart(cell, width);
+        const int end = cellStart(cell + 1, width);
+        const int x = (begin + end) / 2;
+        int sum = 0;
+        int count = 0;
+        for (int row = rows / 4; row < rows * 3 / 4; ++row) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                sum += at(x + dx, row);
+                ++count;
+            }
+        }
+        cells[cell] = sum / count > 128;
+    }
+    if (!cells[0] || cells[1])
+        return std::nullopt;
+    std::uint64_t data = 0;
+    for (int bit = 0; bit < kDataBits; ++bit)
+        data = (data << 1) | (cells[2 + bit] ? 1 : 0);
+    int checksum = 0;
+    for (int bit = 0; bit < kChecksumBits; ++bit)
+        checksum = (checksum << 1) | (cells[2 + kDataBits + bit] ? 1 : 0);
+    if (checksum != std::popcount(data))
+        return std::nullopt;
+    return data;
+}
+
 }  // namespace
 
 int bandRows(int frameHeight)
@@ -59,38 +93,18 @@ void drawI420(std::uint8_t* y, int yStride, std::uint8_t* u, int uStride, std::u
     }
 }
 
-std::optional<std::uint64_t> read(const QImage& frame)
+std::optional<std::uint64_t> read(const VideoFrame& frame)
 {
-    if (frame.isNull() || frame.width() < kCells * 4 || frame.height() < 16 || frame.depth() != 32)
-        return std::nullopt;
-    const int rows = bandRows(frame.height());
-    std::array<bool, kCells> cells {};
-    for (int cell = 0; cell < kCells; ++cell) {
-        const int begin = cellStart(cell, frame.width());
-        const int end = cellStart(cell + 1, frame.width());
-        const int x = (begin + end) / 2;
-        int sum = 0;
-        int count = 0;
-        for (int row = rows / 4; row < rows * 3 / 4; ++row) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(frame.constScanLine(row));
-            for (int dx = -1; dx <= 1; ++dx) {
-                sum += qGreen(line[x + dx]);
-                ++count;
-            }
-        }
-        cells[cell] = sum / count > 128;
+    if (frame.isPlanar()) {
+        const YuvPlanes& planes = frame.planes();
+        return readBand(
+            planes.width, planes.height, [&planes](int x, int row) { return int(planes.y[row * planes.yStride + x]); });
     }
-    if (!cells[0] || cells[1])
+    const QImage& image = frame.image();
+    if (image.depth() != 32)
         return std::nullopt;
-    std::uint64_t data = 0;
-    for (int bit = 0; bit < kDataBits; ++bit)
-        data = (data << 1) | (cells[2 + bit] ? 1 : 0);
-    int checksum = 0;
-    for (int bit = 0; bit < kChecksumBits; ++bit)
-        checksum = (checksum << 1) | (cells[2 + kDataBits + bit] ? 1 : 0);
-    if (checksum != std::popcount(data))
-        return std::nullopt;
-    return data;
+    return readBand(image.width(), image.height(),
+        [&image](int x, int row) { return qGreen(reinterpret_cast<const QRgb*>(image.constScanLine(row))[x]); });
 }
 
 std::int64_t ageMicroseconds(std::uint64_t stamp, std::uint64_t now)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include "link/video_frame.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +25,9 @@ int bandRows(int frameHeight);
 void drawI420(std::uint8_t* y, int yStride, std::uint8_t* u, int uStride, std::uint8_t* v, int vStride, int width,
     int height, std::uint64_t microseconds);
 
-// Reads the stamp from a decoded RGB frame; nothing when the band is missing or damaged.
-std::optional<std::uint64_t> read(const QImage& frame);
+// Reads the stamp from a decoded frame (its luma, or the green of RGB pixels); nothing when
+// the band is missing or damaged.
+std::optional<std::uint64_t> read(const VideoFrame& frame);
 
 // Microseconds between a stamp and `nowMicroseconds`, across the 40-bit wrap (about 12 days).
 std::int64_t ageMicroseconds(std::uint64_t stamp, std::uint64_t nowMicroseconds);

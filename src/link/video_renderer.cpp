@@ -13,7 +13,7 @@ FrameSink::FrameSink(Wake wake)
 {
 }
 
-void FrameSink::push(const QImage& frame)
+void FrameSink::push(const VideoFrame& frame)
 {
     QMutexLocker lock(&mutex_);
     if (closed_)
@@ -27,18 +27,18 @@ void FrameSink::push(const QImage& frame)
         wake_();
 }
 
-QImage FrameSink::take()
+VideoFrame FrameSink::take()
 {
     QMutexLocker lock(&mutex_);
     wakePending_ = false;
-    return std::exchange(newest_, QImage());
+    return std::exchange(newest_, VideoFrame());
 }
 
 void FrameSink::close()
 {
     QMutexLocker lock(&mutex_);
     closed_ = true;
-    newest_ = QImage();
+    newest_ = VideoFrame();
 }
 
 bool FrameSink::isOpen() const
@@ -124,7 +124,7 @@ void VideoRenderer::deliver()
 {
     // A wake-up may come from the mailbox of an earlier source; taking from the current
     // one then is harmless (at worst its own wake-up finds it empty).
-    QImage frame = sink_ ? sink_->take() : QImage();
+    VideoFrame frame = sink_ ? sink_->take() : VideoFrame();
     if (frame.isNull())
         return;
     current_ = std::move(frame);
@@ -170,7 +170,7 @@ void VideoRenderer::clear()
         sink_->take();
     if (current_.isNull())
         return;
-    current_ = QImage();
+    current_ = VideoFrame();
     emit frameChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "link/video_frame.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QSize>
@@ -25,16 +26,15 @@ public:
     FrameSink(const FrameSink&) = delete;
     FrameSink& operator=(const FrameSink&) = delete;
 
-    // Any thread. The image should be Format_RGB32/ARGB32(_Premultiplied); it is shared, not copied.
-    void push(const QImage& frame);
-    // The newest frame not yet taken, or a null image; re-arms the wake-up.
-    QImage take();
+    // Any thread. The frame is shared, not copied.
+    void push(const VideoFrame& frame);
+    // The newest frame not yet taken, or a null frame; re-arms the wake-up.
+    VideoFrame take();
     void close();
     bool isOpen() const;
 
-    // UI thread: the box the frames are shown in, in device pixels; a source scales each
-    // frame down to just cover it (never up). Empty (0 x 0): nobody shows them now, so a
-    // source may skip them. Invalid (the default): frames come at their own size.
+    // UI thread: the box the frames are shown in, in device pixels. Empty (0 x 0): nobody
+    // shows them now, so a source may skip them. Invalid (the default): nobody said.
     void setDisplayBox(QSize box);
     // Any thread.
     QSize displayBox() const;
@@ -45,7 +45,7 @@ public:
 
 private:
     mutable QMutex mutex_;
-    QImage newest_;
+    VideoFrame newest_;
     bool closed_ = false;
     bool wakePending_ = false;
     QSize displayBox_;
@@ -77,7 +77,7 @@ public:
     std::shared_ptr<VideoSource> source() const { return source_; }
 
     // UI thread. The newest delivered frame; null before the first frame and after clear().
-    QImage currentFrame() const { return current_; }
+    const VideoFrame& currentFrame() const { return current_; }
     QSize frameSize() const { return current_.size(); }
     bool hasFrame() const { return !current_.isNull(); }
     // Frames shown on the UI thread since construction.
@@ -90,8 +90,8 @@ public:
     void clear();
 
     // UI thread. The box, in device pixels, in which a view shows the frames (empty: it
-    // shows none now, e.g. its window is minimised). The sources are asked for frames
-    // that cover the largest box shown, and none while no view shows any.
+    // shows none now, e.g. its window is minimised). The sources are told the largest box
+    // shown, and skip frames while no view shows any.
     void setViewBox(const QObject* view, QSize box);
     void removeView(const QObject* view);
     QSize displayBox() const;
@@ -105,7 +105,7 @@ private:
     void detachCurrent();
     void updateDisplayBox();
 
-    QImage current_;
+    VideoFrame current_;
     quint64 frameCount_ = 0;
     quint64 earlierReceived_ = 0;  // by the mailboxes of earlier sources
     quint64 earlierDropped_ = 0;

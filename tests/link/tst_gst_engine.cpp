@@ -406,6 +406,17 @@ void TestGstEngine::frameStampRoundTrip()
     const auto read = frame_stamp::read(rgb);
     QVERIFY(read.has_value());
     QCOMPARE(*read, stamp & frame_stamp::kDataMask);
+    // Read from the decoder's planes as well (their luma).
+    YuvPlanes planes;
+    planes.width = width;
+    planes.height = height;
+    planes.y = y.data();
+    planes.yStride = width;
+    planes.u = u.data();
+    planes.uStride = width / 2;
+    planes.v = v.data();
+    planes.vStride = width / 2;
+    QCOMPARE(frame_stamp::read(VideoFrame(planes, std::make_shared<int>())), read);
     QCOMPARE(frame_stamp::ageMicroseconds(*read, stamp + 25'000), std::int64_t(25'000));
     QCOMPARE(frame_stamp::ageMicroseconds(*read, stamp - 1'000), std::int64_t(-1'000));
     // A frame without a stamp reads as nothing.

@@ -1,7 +1,9 @@
 // The receive branch that webrtcbin's new pads are linked to: built in full when every
-// element can be made, and leaving nothing behind when one cannot.
+// element can be made, and leaving nothing behind when one cannot; a built branch hands
+// the decoder's planes over as they are (strides, plane order, odd sizes).
 #include "link/gst/gst_engine.h"
 #include "link/gst/receive_branch.h"
+#include "link/video_renderer.h"
 
 #include <QTest>
 
@@ -62,6 +64,7 @@ private slots:
     void initTestCase() { gst::initialise(); }
     void nothingStaysBehindAFailedBranch_data();
     void nothingStaysBehindAFailedBranch();
+    void decodedPlanesReachTheTrack();
 };
 
 void TestReceiveBranch::nothingStaysBehindAFailedBranch_data()
@@ -73,12 +76,12 @@ void TestReceiveBranch::nothingStaysBehindAFailedBranch_data()
 
     const QByteArray vp8 = "application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96";
     const QByteArray audio = "application/x-rtp,media=audio,encoding-name=OPUS,clock-rate=48000,payload=111";
-    QTest::newRow("all made") << vp8 << QByteArray() << QByteArray() << 6;
+    QTest::newRow("all made") << vp8 << QByteArray() << QByteArray() << 5;
     QTest::newRow("no decoder") << vp8 << QByteArray("vp8dec") << QByteArray() << 0;
-    QTest::newRow("no converter") << vp8 << QByteArray("videoconvertscale") << QByteArray() << 0;
+    QTest::newRow("no converter") << vp8 << QByteArray("videoconvert") << QByteArray() << 0;
     QTest::newRow("no sink") << vp8 << QByteArray("appsink") << QByteArray() << 0;
     // Made, but with no source pad to link on: the link fails.
-    QTest::newRow("converter cannot link") << vp8 << QByteArray("videoconvertscale") << QByteArray("fakesink") << 0;
+    QTest::newRow("converter cannot link") << vp8 << QByteArray("videoconvert") << QByteArray("fakesink") << 0;
     QTest::newRow("audio") << audio << QByteArray() << QByteArray() << 1;
     QTest::newRow("audio, no sink") << audio << QByteArray("fakesink") << QByteArray() << 0;
 }
@@ -111,6 +114,42 @@ void TestReceiveBranch::nothingStaysBehindAFailedBranch()
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     QCOMPARE(maker.alive.size(), size_t(0));
+}
+
+// A VP8 stream of an odd size in one flat colour, from an encoder in the same pipeline,
+// through a built branch: the track gets the decoder's planes (not a converted picture),
+// and they show the colour that was sent.
+void TestReceiveBranch::decodedPlanesReachTheTrack()
+{
+    GstElement* pipeline
+        = gst_parse_launch("videotestsrc pattern=solid-color foreground-color=0xff2060c0 num-buffers=8 "
+                           "! video/x-raw,format=I420,width=33,height=17,framerate=30/1 "
+                           "! vp8enc deadline=1 ! rtpvp8pay name=pay",
+            nullptr);
+    QVERIFY(pipeline);
+    GstElement* pay = gst_bin_get_by_name(GST_BIN(pipeline), "pay");
+    GstPad* pad = gst_element_get_static_pad(pay, "src");
+    gst_object_unref(pay);
+    const auto track = gst::attachReceiveBranch(pipeline, pad);
+    gst_object_unref(pad);
+    const auto sink = std::make_shared<FrameSink>();
+    track->setVideoSink(sink);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    VideoFrame frame;
+    QTRY_VERIFY_WITH_TIMEOUT(!(frame = sink->take()).isNull(), 10000);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+
+    // The frame outlives the pipeline: its buffer stays mapped until the frame goes.
+    QVERIFY(frame.isPlanar());
+    QCOMPARE(frame.size(), QSize(33, 17));
+    QVERIFY(frame.planes().yStride >= 33);
+    const QImage picture = frame.toImage();
+    for (const QPoint at : {QPoint(0, 0), QPoint(16, 8), QPoint(32, 16)}) {
+        const QRgb pixel = picture.pixel(at);
+        QVERIFY2(qAbs(qRed(pixel) - 0x20) <= 8 && qAbs(qGreen(pixel) - 0x60) <= 8 && qAbs(qBlue(pixel) - 0xc0) <= 8,
+            qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(at.x()).arg(at.y())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReceiveBranch)

@@ -49,8 +49,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(shown.size(), 1);
         // The very picture the track delivered: shared, not copied or converted.
-        QCOMPARE(f.renderer.currentFrame().constBits(), newest.constBits());
-        QCOMPARE(f.renderer.currentFrame(), newest);
+        QCOMPARE(f.renderer.currentFrame().image().constBits(), newest.constBits());
+        QCOMPARE(f.renderer.currentFrame().image(), newest);
         QCOMPARE(f.renderer.framesReceived(), quint64(3));
         QCOMPARE(f.renderer.framesDropped(), quint64(2));
     }
@@ -66,7 +66,7 @@ private slots:
         QTRY_VERIFY(f.renderer.framesReceived() == quint64(kFrames)
             && f.renderer.frameCount() + f.renderer.framesDropped() == quint64(kFrames));
         streaming.join();
-        QCOMPARE(f.renderer.currentFrame().pixel(0, 0), qRgb((kFrames - 1) % 256, 0, 0));
+        QCOMPARE(f.renderer.currentFrame().image().pixel(0, 0), qRgb((kFrames - 1) % 256, 0, 0));
     }
 
     void aClosedMailboxRefusesFrames()

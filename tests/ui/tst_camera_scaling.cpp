@@ -1,6 +1,9 @@
-// The camera picture from a frame that GStreamer scaled to cover the stage's frame (as the
-// receive branch asks for) against the picture from the full-size frame scaled by the
-// composer: the same picture within one step per channel (beyond the converter's dither).
+// The camera picture made in one pass from the decoder's planes against the picture as the
+// app made it before: GStreamer's converter scaling the frame to cover the box in BGRx,
+// then the composer's own crop and colour pass. For every filter, with and without the key,
+// mirrored, both plane layouts, odd frame and box sizes: the same picture within one step
+// per channel (compared over blocks, beyond the converter's dither).
+#include "core/filters.h"
 #include "core/frame_geometry.h"
 #include "link/gst/gst_engine.h"
 #include "ui/studio/camera_composer.h"
@@ -18,55 +21,92 @@ using namespace vorka;
 
 namespace {
 
-constexpr QSize kCamera(1280, 720);
-
-// A camera frame as the decoder gives it: I420 at full size, made from a smooth picture
-// (every channel changes slowly, so a sub-pixel difference in where a pixel is sampled
-// changes it by much less than a step).
-GstSample* decodedFrame()
+// A camera-like picture that changes slowly in every channel (so a sub-pixel difference in
+// where a pixel is sampled changes it by much less than a step), with a greenish lower part
+// that the key makes partly transparent.
+QImage smoothPicture(QSize size)
 {
-    QImage picture(kCamera, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     QPainter p(&picture);
-    QLinearGradient across(QPointF(0, 0), QPointF(kCamera.width(), 0));
+    QLinearGradient across(QPointF(0, 0), QPointF(size.width(), 0));
     across.setColorAt(0, QColor(30, 60, 200));
     across.setColorAt(1, QColor(220, 150, 40));
     p.fillRect(picture.rect(), across);
-    QLinearGradient down(QPointF(0, 0), QPointF(0, kCamera.height()));
+    QLinearGradient down(QPointF(0, 0), QPointF(0, size.height()));
     down.setColorAt(0, QColor(0, 0, 0, 0));
-    down.setColorAt(1, QColor(0, 90, 0, 120));
+    down.setColorAt(1, QColor(0, 170, 20, 170));
     p.fillRect(picture.rect(), down);
-    p.end();
-
-    GstBuffer* buffer = gst_buffer_new_memdup(picture.constBits(), size_t(picture.sizeInBytes()));
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-        kCamera.width(), "height", G_TYPE_INT, kCamera.height(), "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
-    GstSample* bgrx = gst_sample_new(buffer, caps, nullptr, nullptr);
-    gst_buffer_unref(buffer);
-    gst_caps_unref(caps);
-    GstCaps* i420 = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr);
-    GstSample* decoded = gst_video_convert_sample(bgrx, i420, GST_CLOCK_TIME_NONE, nullptr);
-    gst_caps_unref(i420);
-    gst_sample_unref(bgrx);
-    return decoded;
+    return picture;
 }
 
-// The frame converted to BGRx, at its own size or scaled to `size`, as a QImage that owns its pixels.
-QImage converted(GstSample* decoded, QSize size)
+using SamplePtr = std::unique_ptr<GstSample, decltype(&gst_sample_unref)>;
+
+SamplePtr convertSample(GstSample* sample, GstCaps* caps)
 {
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
-        size.width(), "height", G_TYPE_INT, size.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    GstSample* sample = gst_video_convert_sample(decoded, caps, GST_CLOCK_TIME_NONE, nullptr);
+    SamplePtr converted(gst_video_convert_sample(sample, caps, GST_CLOCK_TIME_NONE, nullptr), &gst_sample_unref);
     gst_caps_unref(caps);
+    return converted;
+}
+
+// The picture as a decoder gives it: 8-bit 4:2:0 planes of the given format.
+SamplePtr decodedFrame(QSize size, const char* format)
+{
+    const QImage picture = smoothPicture(size);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size_t(picture.sizeInBytes()), nullptr);
+    gst_buffer_fill(buffer, 0, picture.constBits(), size_t(picture.sizeInBytes()));
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT,
+        size.width(), "height", G_TYPE_INT, size.height(), "framerate", GST_TYPE_FRACTION, 30, 1, nullptr);
+    // BGRx rows of an odd width are still 4-byte aligned, as QImage's are.
+    SamplePtr bgrx(gst_sample_new(buffer, caps, nullptr, nullptr), &gst_sample_unref);
+    gst_buffer_unref(buffer);
+    gst_caps_unref(caps);
+    return convertSample(bgrx.get(), gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, format, nullptr));
+}
+
+// The frame as the receive branch used to hand it over: BGRx, scaled to `size`.
+QImage convertedToBgrx(GstSample* decoded, QSize size)
+{
+    const SamplePtr sample = convertSample(decoded,
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "width", G_TYPE_INT, size.width(), "height",
+            G_TYPE_INT, size.height(), "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr));
     if (!sample)
         return QImage();
     GstMapInfo map;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstBuffer* buffer = gst_sample_get_buffer(sample.get());
     gst_buffer_map(buffer, &map, GST_MAP_READ);
-    const int stride = GST_ROUND_UP_4(size.width() * 4);
-    const QImage image = QImage(map.data, size.width(), size.height(), stride, QImage::Format_RGB32).copy();
+    const QImage image = QImage(map.data, size.width(), size.height(), size.width() * 4, QImage::Format_RGB32).copy();
     gst_buffer_unmap(buffer, &map);
-    gst_sample_unref(sample);
     return image;
+}
+
+// The frame as the receive branch hands it over now: its planes, mapped for as long as the
+// frame lives.
+VideoFrame planarFrame(GstSample* decoded)
+{
+    struct Mapped {
+        GstVideoFrame frame {};
+        ~Mapped() { gst_video_frame_unmap(&frame); }
+    };
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(decoded)))
+        return {};
+    auto mapped = std::make_shared<Mapped>();
+    if (!gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(decoded), GST_MAP_READ))
+        return {};
+    YuvPlanes planes;
+    const bool nv12 = GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_NV12;
+    planes.layout = nv12 ? YuvLayout::nv12 : YuvLayout::i420;
+    planes.width = GST_VIDEO_INFO_WIDTH(&info);
+    planes.height = GST_VIDEO_INFO_HEIGHT(&info);
+    planes.y = static_cast<const quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
+    planes.yStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
+    planes.u = static_cast<const quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 1));
+    planes.uStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 1);
+    if (!nv12) {
+        planes.v = static_cast<const quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 2));
+        planes.vStride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 2);
+    }
+    return VideoFrame(planes, std::move(mapped));
 }
 
 // GStreamer's converter dithers (an ordered pattern of a step or two), differently at
@@ -102,34 +142,57 @@ class TestCameraScaling : public QObject {
 private slots:
     void initTestCase() { gst::initialise(); }
 
-    void scaledFrameShowsAsTheFullSizeFrame_data()
+    void planesShowAsTheConvertedFrameDid_data()
     {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QByteArray>("format");
         QTest::addColumn<QSize>("box");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("key");
         QTest::addColumn<bool>("mirror");
-        QTest::newRow("stage frame") << QSize(550, 310) << false;
-        QTest::newRow("stage frame, mirrored") << QSize(550, 310) << true;
-        QTest::newRow("overlay") << QSize(380, 214) << false;
-        QTest::newRow("narrow frame: cropped at the sides") << QSize(300, 260) << false;
+        int i = 0;
+        for (const CamFilter& filter : camFilters()) {
+            // Each filter with and without the key, the layouts and sizes taking turns.
+            for (const bool key : {false, true}) {
+                const bool nv12 = i % 2 == 1;
+                const QSize frame = i % 3 == 2 ? QSize(641, 359) : QSize(1280, 720);
+                const QSize box = i % 4 == 3 ? QSize(381, 215) : QSize(550, 310);
+                QTest::addRow("%s%s, %s %dx%d into %dx%d", qPrintable(filter.id), key ? " keyed" : "",
+                    nv12 ? "NV12" : "I420", frame.width(), frame.height(), box.width(), box.height())
+                    << frame << QByteArray(nv12 ? "NV12" : "I420") << box << filter.id << key << (i % 5 == 4);
+                ++i;
+            }
+        }
+        QTest::newRow("narrow frame: cropped at the sides, mirrored")
+            << QSize(1280, 720) << QByteArray("I420") << QSize(301, 261) << QStringLiteral("none") << true << true;
+        QTest::newRow("box larger than the frame")
+            << QSize(321, 179) << QByteArray("NV12") << QSize(550, 310) << QStringLiteral("vivid") << true << false;
     }
-    void scaledFrameShowsAsTheFullSizeFrame()
+    void planesShowAsTheConvertedFrameDid()
     {
+        QFETCH(QSize, frame);
+        QFETCH(QByteArray, format);
         QFETCH(QSize, box);
+        QFETCH(QString, filter);
+        QFETCH(bool, key);
         QFETCH(bool, mirror);
-        GstSample* decoded = decodedFrame();
+        const SamplePtr decoded = decodedFrame(frame, format.constData());
         QVERIFY(decoded);
-        const QImage full = converted(decoded, kCamera);
-        const QSize coverSize = coverScaledSize(kCamera, box);
-        const QImage scaled = converted(decoded, coverSize);
-        gst_sample_unref(decoded);
-        QCOMPARE(scaled.size(), coverSize);
+        const QImage before = convertedToBgrx(decoded.get(), coverScaledSize(frame, box));
+        QVERIFY(!before.isNull());
+        const VideoFrame planes = planarFrame(decoded.get());
+        QVERIFY(planes.isPlanar());
+        QCOMPARE(planes.size(), frame);
 
         CameraLook look;
+        look.filter = camFilterOrDefault(filter).matrix;
+        look.bgRemove = key;
         look.mirror = mirror;
-        CameraComposer fromFull, fromScaled;
-        const QImage before = fromFull.compose(full, box, 1.0, look).copy();
-        const QImage after = fromScaled.compose(scaled, box, 1.0, look);
-        QCOMPARE(after.size(), before.size());
-        const double difference = largestBlockDifference(before, after);
+        CameraComposer today, now;
+        const QImage expected = today.compose(before, box, 1.0, look).copy();
+        const QImage actual = now.compose(planes, box, 1.0, look);
+        QCOMPARE(actual.size(), expected.size());
+        const double difference = largestBlockDifference(expected, actual);
         QVERIFY2(difference <= 1, qPrintable(QStringLiteral("differs by %1").arg(difference)));
     }
 };

@@ -20,6 +20,7 @@
 using namespace vorka;
 
 Q_DECLARE_METATYPE(BgTreatment)
+Q_DECLARE_METATYPE(std::optional<vorka::YuvLayout>)
 
 namespace {
 
@@ -46,11 +47,13 @@ struct Fixture {
         page.show();
     }
     StudioStage* stage() const { return panel->stage(); }
-    void offerFrame()
+    // As RGB pixels, or as a decoder's planes in the given layout (as the phone's come).
+    void offerFrame(std::optional<YuvLayout> planes = std::nullopt)
     {
         auto source = std::make_shared<test::PushSource>();
         renderer.setSource(source);
-        source->push(test::cameraTestFrame());
+        const QImage frame = test::cameraTestFrame();
+        source->push(planes ? VideoFrame::planarCopy(frame, *planes) : VideoFrame(frame));
         QTRY_VERIFY(renderer.hasFrame());
     }
 };
@@ -64,6 +67,14 @@ QString outputPath(const QString& name)
 
 class TestStudioStage : public QObject {
     Q_OBJECT
+    static void framesInEveryForm()
+    {
+        QTest::addColumn<std::optional<YuvLayout>>("planes");
+        QTest::newRow("rgb") << std::optional<YuvLayout>();
+        QTest::newRow("i420") << std::optional<YuvLayout>(YuvLayout::i420);
+        QTest::newRow("nv12") << std::optional<YuvLayout>(YuvLayout::nv12);
+    }
+
 private slots:
     void initTestCase() { loadEmbeddedFonts(); }
 
@@ -206,10 +217,12 @@ private slots:
         QVERIFY2(camera.green() > 150 && camera.red() < 80, qPrintable(camera.name()));
     }
 
+    void keyAndFilterReachThePicture_data() { framesInEveryForm(); }
     void keyAndFilterReachThePicture()
     {
+        QFETCH(std::optional<YuvLayout>, planes);
         Fixture f;
-        f.offerFrame();
+        f.offerFrame(planes);
         StudioSettings studio;
         studio.bgTreatment = BgTreatment::frameA;
         studio.filterId = "sepia";
@@ -224,7 +237,7 @@ private slots:
         QCOMPARE(qAlpha(card), 255);
         QVERIFY(qRed(card) > qGreen(card) && qGreen(card) > qBlue(card));
         const QImage shot = f.page.grab().toImage();
-        QVERIFY(shot.save(outputPath("keyed_sepia")));
+        QVERIFY(shot.save(outputPath(QStringLiteral("keyed_sepia_") + QTest::currentDataTag())));
         // Where the key removed the camera, the halo backdrop shows through.
         const QColor through = shot.pixelColor(20 + 225 + 60, 20 + 125 + 150);
         QVERIFY2(through.green() < 60, qPrintable(through.name()));
@@ -239,10 +252,12 @@ private slots:
         QVERIFY(qGreen(mirrored.pixel(60, 150)) < 150);
     }
 
+    void noKeyNoFilterLeavesThePictureAlone_data() { framesInEveryForm(); }
     void noKeyNoFilterLeavesThePictureAlone()
     {
+        QFETCH(std::optional<YuvLayout>, planes);
         Fixture f;
-        f.offerFrame();
+        f.offerFrame(planes);
         const QImage& picture = f.stage()->cameraLayer()->picture();
         // Centre of the picture: the frame scaled by 550/1280, no colour change beyond the sheen.
         const QImage frame = test::cameraTestFrame();

@@ -3,6 +3,7 @@
 #include "link/video_renderer.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
+#include "ui/studio/studio_view.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace vorka;
 
@@ -23,7 +25,11 @@ namespace {
 // face that sways, so the key, the filters and the mirror can be judged.
 class PatternSource : public VideoSource {
 public:
-    PatternSource()
+    // With a layout, frames go out as a decoder's planes, as the phone's frames do.
+    // Still: the same picture every frame (screenshots to compare).
+    PatternSource(std::optional<YuvLayout> planes, bool still)
+        : planes_(planes)
+        , still_(still)
     {
         timer_.setInterval(33);
         QObject::connect(&timer_, &QTimer::timeout, [this] { push(); });
@@ -43,7 +49,7 @@ public:
 private:
     void push()
     {
-        const double t = clock_.elapsed() / 1000.0;
+        const double t = still_ ? 0.0 : clock_.elapsed() / 1000.0;
         QImage frame(1280, 720, QImage::Format_RGB32);
         QPainter p(&frame);
         QLinearGradient room(QPointF(0, 0), QPointF(1280, 720));
@@ -60,9 +66,11 @@ private:
         p.drawRect(QRectF(std::fmod(t * 200, 1280), 650, 110, 36));
         p.end();
         if (sink_)
-            sink_->push(frame);
+            sink_->push(planes_ ? VideoFrame::planarCopy(frame, *planes_) : VideoFrame(frame));
     }
 
+    const std::optional<YuvLayout> planes_;
+    const bool still_;
     QTimer timer_;
     QElapsedTimer clock_;
     std::shared_ptr<FrameSink> sink_;
@@ -70,7 +78,7 @@ private:
 
 class Preview : public QWidget {
 public:
-    Preview(Language language, const StudioSettings& start)
+    Preview(Language language, const StudioSettings& start, std::optional<YuvLayout> planes, bool still)
         : studio_(start)
         , stage_(new StagePanel(&renderer_, this))
         , controls_(new StudioControls(this))
@@ -107,7 +115,9 @@ public:
         stage_->setStudio(studio_);
         controls_->setStudio(studio_);
         resize(1100, 860);
-        renderer_.setSource(std::make_shared<PatternSource>());
+        if (still)
+            stage_->stage()->freezePhase(0.25);
+        renderer_.setSource(std::make_shared<PatternSource>(planes, still));
     }
 
 protected:
@@ -136,14 +146,19 @@ int main(int argc, char** argv)
     loadEmbeddedFonts();
     const QStringList args = app.arguments();
     // --key turns the green key on, --filter ID picks a filter: to look at a pass as it starts.
+    // --planes i420|nv12 sends the pattern as a decoder's planes instead of RGB pixels.
     StudioSettings start;
     start.bgRemove = args.contains(QStringLiteral("--key"));
     const int filter = int(args.indexOf(QStringLiteral("--filter")));
     if (filter > 0 && filter + 1 < args.size())
         start.filterId = args.at(filter + 1);
-    Preview preview(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr, start);
-    preview.show();
+    std::optional<YuvLayout> planes;
+    const int planesAt = int(args.indexOf(QStringLiteral("--planes")));
+    if (planesAt > 0 && planesAt + 1 < args.size())
+        planes = args.at(planesAt + 1) == QLatin1String("nv12") ? YuvLayout::nv12 : YuvLayout::i420;
     const int shot = int(args.indexOf(QStringLiteral("--shot")));
+    Preview preview(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr, start, planes, shot > 0);
+    preview.show();
     if (shot > 0 && shot + 1 < args.size()) {
         const QString path = args.at(shot + 1);
         QTimer::singleShot(1200, &app, [&preview, path] { QApplication::exit(preview.grab().save(path) ? 0 : 1); });

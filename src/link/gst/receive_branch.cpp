@@ -1,12 +1,10 @@
 #include "link/gst/receive_branch.h"
 
-#include "core/frame_geometry.h"
 #include "link/gst/gst_handles.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
-#include <QImage>
 #include <QSet>
 #include <QThreadPool>
 
@@ -72,36 +70,17 @@ private:
     bool finished_ = false;
 };
 
-// A decoded frame kept mapped for as long as a QImage shares its memory.
-struct MappedFrame {
-    GstVideoFrame frame;
-};
-
-void releaseFrame(void* info)
-{
-    auto* mapped = static_cast<MappedFrame*>(info);
-    gst_video_frame_unmap(&mapped->frame);
-    delete mapped;
-}
-
 // What the probes and the appsink of a video branch share; each holds a reference.
 struct VideoBranch {
-    explicit VideoBranch(std::shared_ptr<rtc::BasicTrack> track, GstElement* filter)
+    explicit VideoBranch(std::shared_ptr<rtc::BasicTrack> track)
         : track(std::move(track))
-        , filter(GST_ELEMENT(gst_object_ref(filter)))
     {
     }
-    ~VideoBranch() { gst_object_unref(filter); }
-    VideoBranch(const VideoBranch&) = delete;
-    VideoBranch& operator=(const VideoBranch&) = delete;
 
     const std::shared_ptr<rtc::BasicTrack> track;
-    GstElement* const filter;  // the converter's output caps
     // The depayloader's and decoder's streaming thread.
     bool skipping = false;
     int skippedSinceKeyRequest = 0;
-    // The converter's thread.
-    QSize outputSize;
 };
 using BranchRef = std::shared_ptr<VideoBranch>;
 
@@ -151,34 +130,51 @@ GstPadProbeReturn decodeFromAKeyframe(GstPad* pad, GstPadProbeInfo* info, gpoint
     return GST_PAD_PROBE_DROP;
 }
 
-CapsPtr converterOutputCaps(QSize size)
+// The planes as the views' kernel takes them; false for any other layout.
+bool describePlanes(const GstVideoFrame& frame, YuvPlanes& planes)
 {
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    if (size.isValid())
-        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
-            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    return CapsPtr::adopt(caps);
+    const GstVideoInfo& info = frame.info;
+    switch (GST_VIDEO_INFO_FORMAT(&info)) {
+    case GST_VIDEO_FORMAT_I420:
+        planes.layout = YuvLayout::i420;
+        planes.v = static_cast<const quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 2));
+        planes.vStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 2);
+        break;
+    case GST_VIDEO_FORMAT_NV12:
+        planes.layout = YuvLayout::nv12;
+        break;
+    default:
+        return false;
+    }
+    planes.width = GST_VIDEO_INFO_WIDTH(&info);
+    planes.height = GST_VIDEO_INFO_HEIGHT(&info);
+    planes.y = static_cast<const quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    planes.yStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    planes.u = static_cast<const quint8*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 1));
+    planes.uStride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 1);
+    // BT.2020 has no matrix of its own in the kernel; BT.709 is the nearer of the two.
+    const GstVideoColorimetry& colour = info.colorimetry;
+    planes.matrix = colour.matrix == GST_VIDEO_COLOR_MATRIX_BT709 || colour.matrix == GST_VIDEO_COLOR_MATRIX_BT2020
+        ? YuvMatrix::bt709
+        : YuvMatrix::bt601;
+    planes.range = colour.range == GST_VIDEO_COLOR_RANGE_0_255 ? YuvRange::full : YuvRange::limited;
+    return true;
 }
 
-// On the converter's input: the output follows the box the frames are shown in, so each
-// frame is scaled and converted once, at the size on screen.
-GstPadProbeReturn convertToTheShownSize(GstPad* pad, GstPadProbeInfo*, gpointer data)
-{
-    VideoBranch& branch = *branchOf(data);
-    CapsPtr caps = CapsPtr::adopt(gst_pad_get_current_caps(pad));
-    GstVideoInfo info;
-    if (!caps || !gst_video_info_from_caps(&info, caps.get()))
-        return GST_PAD_PROBE_OK;
-    const QSize frame(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
-    const QSize output = coverScaledSize(frame, branch.track->displayBox());
-    // At its own size the frame keeps whatever shape its caps give it.
-    const QSize wanted = output == frame ? QSize() : output;
-    if (wanted != branch.outputSize) {
-        branch.outputSize = wanted;
-        g_object_set(branch.filter, "caps", converterOutputCaps(wanted).get(), nullptr);
+// A decoded frame kept mapped (and its buffer referenced) until the last view lets go of it.
+struct MappedFrame {
+    MappedFrame() = default;
+    MappedFrame(const MappedFrame&) = delete;
+    MappedFrame& operator=(const MappedFrame&) = delete;
+    ~MappedFrame()
+    {
+        if (mapped)
+            gst_video_frame_unmap(&frame);
     }
-    return GST_PAD_PROBE_OK;
-}
+
+    GstVideoFrame frame {};
+    bool mapped = false;
+};
 
 GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
 {
@@ -191,16 +187,12 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
     GstVideoInfo info;
     if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())))
         return GST_FLOW_OK;
-    auto* mapped = new MappedFrame;
+    auto mapped = std::make_shared<MappedFrame>();
     // The mapped frame holds its own reference to the buffer, so the sample may go.
-    if (!gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ)) {
-        delete mapped;
-        return GST_FLOW_OK;
-    }
-    const QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
-        GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
-        GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32, releaseFrame, mapped);
-    track->pushFrame(image);
+    mapped->mapped = gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ);
+    YuvPlanes planes;
+    if (mapped->mapped && describePlanes(mapped->frame, planes))
+        track->pushFrame(VideoFrame(planes, std::move(mapped)));
     return GST_FLOW_OK;
 }
 
@@ -311,19 +303,16 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
         // Keep at most two decoded frames; when the UI falls behind, the older go.
         g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
         gst_util_set_object_arg(G_OBJECT(queue), "leaky", "downstream");
-        GstElement* converter = parts.add("videoconvertscale");
-        // Rounded to whole pixels, the scaled frame is stretched by a fraction of a pixel
-        // rather than given black borders.
-        g_object_set(converter, "add-borders", FALSE, nullptr);
-        GstElement* filter = parts.add("capsfilter");
-        g_object_set(filter, "caps", converterOutputCaps(QSize()).get(), nullptr);
+        // Phones' decoders give I420 (or NV12), which passes through untouched; only a
+        // decoder that gives another layout (10-bit, 4:4:4) has its frames converted.
+        parts.add("videoconvert");
         GstElement* sink = parts.add("appsink");
-        g_object_set(
-            sink, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE, "async", FALSE, nullptr);
-        const auto branch = std::make_shared<VideoBranch>(track, filter);
+        CapsPtr planar = CapsPtr::adopt(gst_caps_from_string("video/x-raw,format=(string){I420,NV12}"));
+        g_object_set(sink, "caps", planar.get(), "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "emit-signals", FALSE,
+            "async", FALSE, nullptr);
+        const auto branch = std::make_shared<VideoBranch>(track);
         addProbe(parts.elements().front(), receiveOnlyWhatIsShown, branch);
         addProbe(decoder, decodeFromAKeyframe, branch);
-        addProbe(converter, convertToTheShownSize, branch);
         GstAppSinkCallbacks callbacks {};
         callbacks.new_sample = onNewSample;
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new BranchRef(branch), releaseBranchRef);

@@ -15,9 +15,9 @@ namespace vorka::gst {
 // Streaming thread (webrtcbin's pad-added). Links a new receive pad of webrtcbin to
 // its branch inside `pipeline` and returns the track it feeds:
 // video: depayloader (fed only while someone shows the frames; waits for and requests
-// keyframes after loss), decoder (from a keyframe on), a small leaky queue, one pass that
-// scales the frame to cover the box it is shown in and converts it to BGRx, and an appsink
-// that hands QImages to the track;
+// keyframes after loss), decoder (from a keyframe on), a small leaky queue, a converter
+// that only acts for decoders that give neither I420 nor NV12, and an appsink that hands
+// the decoder's planes, still mapped, to the track (the views convert and scale them);
 // audio: a fakesink (the phone's sound is never decoded). Throws std::runtime_error;
 // nothing of a branch that fails stays behind. `make` makes an element by factory name
 // (nullptr when it cannot); empty means GStreamer's registry.

@@ -30,7 +30,7 @@ void BasicTrack::setVideoSink(std::shared_ptr<FrameSink> sink)
     sink_.store(std::move(sink));
 }
 
-void BasicTrack::pushFrame(const QImage& frame)
+void BasicTrack::pushFrame(const VideoFrame& frame)
 {
     if (!enabled_.load())
         return;

@@ -41,7 +41,7 @@ public:
     void setVideoSink(std::shared_ptr<FrameSink> sink) override;
 
     // Any thread. Dropped while switched off or without a sink.
-    void pushFrame(const QImage& frame);
+    void pushFrame(const VideoFrame& frame);
     // Any thread. The box the sink's frames are shown in (FrameSink::displayBox); invalid
     // without a sink.
     QSize displayBox() const;

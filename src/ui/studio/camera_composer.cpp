@@ -36,7 +36,7 @@ void CameraComposer::ensureBuffers(QSize deviceSize, qreal dpr)
 {
     if (composed_.size() == deviceSize && composed_.devicePixelRatio() == dpr)
         return;
-    scaled_ = QImage(deviceSize, QImage::Format_RGB32);
+    scaled_ = QImage();  // made when an RGB frame first needs it
     composed_ = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
     composed_.setDevicePixelRatio(dpr);
 
@@ -67,7 +67,36 @@ void CameraComposer::ensureCornerMask(double radius)
     p.fillPath(path, Qt::white);
 }
 
-const QImage& CameraComposer::compose(const QImage& frame, QSize deviceSize, qreal dpr, const CameraLook& look)
+void CameraComposer::colourImage(const QImage& frame, QSize deviceSize, bool mirror, const ColorPass& pass)
+{
+    // Cover fit, mirrored when asked, bilinear; then key, filter and premultiplication in one pass.
+    if (scaled_.size() != deviceSize)
+        scaled_ = QImage(deviceSize, QImage::Format_RGB32);
+    {
+        QPainter p(&scaled_);
+        if (frame.isNull()) {
+            p.fillRect(scaled_.rect(), Qt::black);
+        } else {
+            QRectF source = coverSourceRect(frame.size(), deviceSize);
+            // A frame that is already the size that covers the box needs only its middle
+            // copied, on whole pixels so that it is not blurred.
+            const bool atSize = source.size() == QSizeF(deviceSize);
+            if (atSize)
+                source.moveTopLeft(source.topLeft().toPoint());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, !atSize);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            if (mirror) {
+                p.translate(deviceSize.width(), 0);
+                p.scale(-1, 1);
+            }
+            p.drawImage(QRectF(scaled_.rect()), frame, source);
+        }
+    }
+    applyColorPass(scaled_.constBits(), scaled_.bytesPerLine(), composed_.bits(), composed_.bytesPerLine(),
+        deviceSize.width(), deviceSize.height(), pass);
+}
+
+const QImage& CameraComposer::compose(const VideoFrame& frame, QSize deviceSize, qreal dpr, const CameraLook& look)
 {
     if (deviceSize.isEmpty()) {
         composed_ = QImage();
@@ -75,38 +104,19 @@ const QImage& CameraComposer::compose(const QImage& frame, QSize deviceSize, qre
     }
     ensureBuffers(deviceSize, dpr);
 
-    // 1. Cover fit, mirrored when asked, bilinear.
-    {
-        QPainter p(&scaled_);
-        if (frame.isNull()) {
-            p.fillRect(scaled_.rect(), Qt::black);
-        } else {
-            QRectF source = coverSourceRect(frame.size(), deviceSize);
-            // A frame that comes already scaled to cover the box needs only its middle
-            // copied, on whole pixels so that it is not blurred.
-            const bool atSize = source.size() == QSizeF(deviceSize);
-            if (atSize)
-                source.moveTopLeft(source.topLeft().toPoint());
-            p.setRenderHint(QPainter::SmoothPixmapTransform, !atSize);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            if (look.mirror) {
-                p.translate(deviceSize.width(), 0);
-                p.scale(-1, 1);
-            }
-            p.drawImage(QRectF(scaled_.rect()), frame, source);
-        }
-    }
-
-    // 2. Key, filter and premultiplication in one pass.
     ColorPass pass;
     if (look.bgRemove)
         pass.key = buildChromaMatrix(look.chromaHue, look.chromaStrength);
     pass.filter = look.filter;
     pass.sourceAlpha = SourceAlpha::opaque;
-    applyColorPass(scaled_.constBits(), scaled_.bytesPerLine(), composed_.bits(), composed_.bytesPerLine(),
-        deviceSize.width(), deviceSize.height(), pass);
+    if (frame.isPlanar()) {
+        composeYuv(frame.planes(), coverSourceRect(frame.size(), deviceSize), look.mirror, pass,
+            PixelTarget {composed_.bits(), composed_.bytesPerLine(), deviceSize.width(), deviceSize.height()});
+    } else {
+        colourImage(frame.image(), deviceSize, look.mirror, pass);
+    }
 
-    // 3. Sheen, then the rounded corners (only the corner squares need the mask).
+    // The sheen, then the rounded corners (only the corner squares need the mask).
     QPainter p(&composed_);
     p.scale(1 / dpr, 1 / dpr);  // device pixels for the cached images
     p.drawImage(QPoint(0, 0), sheen_);

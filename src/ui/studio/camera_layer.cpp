@@ -90,7 +90,7 @@ const QImage& CameraLayer::picture()
 {
     if (dirty_) {
         dirty_ = false;
-        const QImage frame = renderer_ ? renderer_->currentFrame() : QImage();
+        const VideoFrame frame = renderer_ ? renderer_->currentFrame() : VideoFrame();
         picture_ = &composer_.compose(frame, deviceSize(), devicePixelRatioF(), look_);
     }
     static const QImage none;

@@ -15,8 +15,8 @@ class VideoRenderer;
 // repaints (the animated backdrop below) only blit the result.
 //
 // It tells the renderer the box it shows frames in while it is visible in an exposed
-// window (so the frames come scaled to it), and that it shows none otherwise (so nothing
-// is decoded for it while its window is minimised or hidden).
+// window, and that it shows none otherwise (so nothing is decoded for it while its window
+// is minimised or hidden).
 class CameraLayer : public QWidget {
     Q_OBJECT
 public:
