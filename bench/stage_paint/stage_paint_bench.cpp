@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +73,7 @@ public:
     {
         if (!counting_)
             return false;
-        if (event->type() == QEvent::UpdateRequest && (watched == window_ || watched == window_->windowHandle())) {
+        if (event->type() == QEvent::UpdateRequest && (watched == window_ || watched == static_cast<QObject*>(window_->windowHandle()))) {
             paintedInFlush_ = false;
         } else if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);

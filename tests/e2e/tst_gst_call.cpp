@@ -158,7 +158,8 @@ void TestGstCall::nothingArrivesWhileHiddenAndTheStreamResumes_data()
 }
 
 // A minimised window: no frame is depayloaded, decoded or delivered; shown again, the
-// stream resumes from a keyframe the host asks for, at the size now shown.
+// stream resumes from a keyframe the host asks for (as the decoder's planes, at the
+// phone's size: the views scale them).
 void TestGstCall::nothingArrivesWhileHiddenAndTheStreamResumes()
 {
     QFETCH(QString, codec);
@@ -193,7 +194,8 @@ void TestGstCall::nothingArrivesWhileHiddenAndTheStreamResumes()
 
     renderer.setViewBox(&view, QSize(320, 180));
     QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= whileHidden + 10, 5000);
-    QCOMPARE(renderer.frameSize(), QSize(320, 180));
+    QVERIFY(renderer.currentFrame().isPlanar());
+    QCOMPARE(renderer.frameSize(), QSize(640, 360));
     host->dispose();
 }
 

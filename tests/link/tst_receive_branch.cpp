@@ -5,6 +5,7 @@
 #include "link/gst/receive_branch.h"
 #include "link/video_renderer.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <set>
@@ -124,7 +125,9 @@ void TestReceiveBranch::decodedPlanesReachTheTrack()
     GstElement* pipeline
         = gst_parse_launch("videotestsrc pattern=solid-color foreground-color=0xff2060c0 num-buffers=8 "
                            "! video/x-raw,format=I420,width=33,height=17,framerate=30/1 "
-                           "! vp8enc deadline=1 ! rtpvp8pay name=pay",
+                           "! vp8enc deadline=1 ! rtpvp8pay "
+                           "! application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96 "
+                           "! identity name=pay",
             nullptr);
     QVERIFY(pipeline);
     GstElement* pay = gst_bin_get_by_name(GST_BIN(pipeline), "pay");
@@ -136,11 +139,15 @@ void TestReceiveBranch::decodedPlanesReachTheTrack()
     track->setVideoSink(sink);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     VideoFrame frame;
-    QTRY_VERIFY_WITH_TIMEOUT(!(frame = sink->take()).isNull(), 10000);
+    QElapsedTimer waited;
+    waited.start();
+    while ((frame = sink->take()).isNull() && waited.elapsed() < 10000)
+        QTest::qWait(20);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
 
     // The frame outlives the pipeline: its buffer stays mapped until the frame goes.
+    QVERIFY(!frame.isNull());
     QVERIFY(frame.isPlanar());
     QCOMPARE(frame.size(), QSize(33, 17));
     QVERIFY(frame.planes().yStride >= 33);

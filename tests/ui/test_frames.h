@@ -38,7 +38,7 @@ class PushSource : public VideoSource {
 public:
     void attachVideoSink(std::shared_ptr<FrameSink> sink) override { sink_ = std::move(sink); }
     void detachVideoSink() override { sink_.reset(); }
-    void push(const QImage& frame)
+    void push(const VideoFrame& frame)
     {
         if (sink_)
             sink_->push(frame);

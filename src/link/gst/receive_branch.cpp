@@ -184,15 +184,9 @@ GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
         return GST_FLOW_EOS;
     if (!track->enabled())
         return GST_FLOW_OK;
-    GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())))
-        return GST_FLOW_OK;
-    auto mapped = std::make_shared<MappedFrame>();
-    // The mapped frame holds its own reference to the buffer, so the sample may go.
-    mapped->mapped = gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample.get()), GST_MAP_READ);
-    YuvPlanes planes;
-    if (mapped->mapped && describePlanes(mapped->frame, planes))
-        track->pushFrame(VideoFrame(planes, std::move(mapped)));
+    VideoFrame frame = planarFrame(sample.get());
+    if (!frame.isNull())
+        track->pushFrame(frame);
     return GST_FLOW_OK;
 }
 
@@ -251,6 +245,20 @@ QString trackId(GstPad* pad)
 }
 
 }  // namespace
+
+VideoFrame planarFrame(GstSample* sample)
+{
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+        return {};
+    auto mapped = std::make_shared<MappedFrame>();
+    // The mapped frame holds its own reference to the buffer, so the sample may go.
+    mapped->mapped = gst_video_frame_map(&mapped->frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ);
+    YuvPlanes planes;
+    if (!mapped->mapped || !describePlanes(mapped->frame, planes))
+        return {};
+    return VideoFrame(planes, std::move(mapped));
+}
 
 VideoCodecElements videoCodecElements(const QString& encoding)
 {

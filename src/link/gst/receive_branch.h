@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/rtc/media_stream.h"
+#include "link/video_frame.h"
 
 #include <gst/gst.h>
 
@@ -23,6 +24,10 @@ namespace vorka::gst {
 // (nullptr when it cannot); empty means GStreamer's registry.
 using ElementMaker = std::function<GstElement*(const char* factory)>;
 std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPad* pad, const ElementMaker& make = {});
+
+// A decoded sample's planes, mapped (its buffer held) until the last copy of the frame is
+// gone; a null frame for any layout but I420 and NV12. Any thread.
+VideoFrame planarFrame(GstSample* sample);
 
 // The elements that turn a video encoding's RTP (its RTP encoding name) into frames; both
 // lists empty for an encoding the host does not decode.
