@@ -73,7 +73,8 @@ public:
     {
         if (!counting_)
             return false;
-        if (event->type() == QEvent::UpdateRequest && (watched == window_ || watched == static_cast<QObject*>(window_->windowHandle()))) {
+        if (event->type() == QEvent::UpdateRequest
+            && (watched == window_ || watched == static_cast<QObject*>(window_->windowHandle()))) {
             paintedInFlush_ = false;
         } else if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
