@@ -26,11 +26,12 @@ BroadcastCommands::BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& h
     , host_(host)
     , liveUrl_(defaultIngestUrl(StreamPlatformPreset::twitch))
 {
-    for (JobClock* jobClock : {&recordClock_, &liveClock_}) {
+    for (CaptureJob job : {CaptureJob::recording, CaptureJob::live}) {
+        JobClock* jobClock = &clock(job);
         jobClock->ticker.setInterval(kClockTickMs);
-        connect(&jobClock->ticker, &QTimer::timeout, this, [this, jobClock] {
+        connect(&jobClock->ticker, &QTimer::timeout, this, [this, job, jobClock] {
             jobClock->elapsed += std::chrono::seconds(1);
-            emit changed();
+            emit clockTicked(job);
         });
     }
     connect(&recorder_, &DesktopRecorder::phaseChanged, this, &BroadcastCommands::onPhaseChanged);
@@ -81,12 +82,12 @@ void BroadcastCommands::toggleLive()
         const QString url = liveUrl_.trimmed();
         if (url.isEmpty()) {
             liveError_ = t("Once RTMP yayin URL gir.", "Enter RTMP ingest URL first");
-            emit changed();
+            emit jobChanged(CaptureJob::live);
             return;
         }
         if (streamKey_.trimmed().isEmpty() && streamPlatform_ != StreamPlatformPreset::custom) {
             liveError_ = t("Secilen platform icin yayin anahtari gir.", "Enter stream key for selected platform");
-            emit changed();
+            emit jobChanged(CaptureJob::live);
             return;
         }
     }
@@ -154,7 +155,7 @@ void BroadcastCommands::reportStartFailure(CaptureJob job, const QString& failur
         liveError_ = failure;
         host_.showStatus(t("Canli yayin baslatilamadi", "Live stream failed"));
     }
-    emit changed();
+    emit jobChanged(job);
 }
 
 void BroadcastCommands::onPhaseChanged(CaptureJob job, JobPhase phase, JobPhase previous)
@@ -169,7 +170,7 @@ void BroadcastCommands::onPhaseChanged(CaptureJob job, JobPhase phase, JobPhase 
             return;  // a failed start: its command reports it, with one change
         onEnded(job, previous == JobPhase::stopping);
     }
-    emit changed();
+    emit jobChanged(job);
 }
 
 void BroadcastCommands::onStarted(CaptureJob job)
@@ -210,13 +211,13 @@ void BroadcastCommands::setStreamPlatform(StreamPlatformPreset preset)
             liveUrl_ = url;
     }
     streamPlatform_ = preset;
-    emit changed();
+    emit settingsChanged();
 }
 
 void BroadcastCommands::setSelectedAudioDevice(const std::optional<QString>& device)
 {
     selectedAudioDevice_ = device;
-    emit changed();
+    emit settingsChanged();
 }
 
 void BroadcastCommands::setLiveUrl(const QString& text)
@@ -224,7 +225,7 @@ void BroadcastCommands::setLiveUrl(const QString& text)
     if (liveUrl_ == text)
         return;
     liveUrl_ = text;
-    emit changed();
+    emit settingsChanged();
 }
 
 void BroadcastCommands::setStreamKey(const QString& text)
@@ -232,7 +233,7 @@ void BroadcastCommands::setStreamKey(const QString& text)
     if (streamKey_ == text)
         return;
     streamKey_ = text;
-    emit changed();
+    emit settingsChanged();
 }
 
 void BroadcastCommands::startAudioDiscovery()
@@ -254,7 +255,7 @@ QCoro::Task<> BroadcastCommands::runAudioDiscovery()
     if (devices) {
         audioDevices_ = *devices;
         selectedAudioDevice_ = devices->isEmpty() ? std::nullopt : std::optional<QString>(devices->first());
-        emit changed();
+        emit settingsChanged();
     }
     // Find the working video encoder now rather than at the first press of a button.
     co_await recorder_.videoEncoder();

@@ -23,8 +23,7 @@ public:
     virtual ~BroadcastHost() = default;
     virtual Language language() const = 0;
     virtual bool overlayMode() const = 0;
-    // Replaces the status line without announcing it: the commands emit changed() once
-    // for everything an event changed.
+    // Replaces the status line (announced by the host, once, when it differs).
     virtual void showStatus(const QString& status) = 0;
 };
 
@@ -76,7 +75,12 @@ public slots:
     void shutdown();
 
 signals:
-    void changed();
+    // A job's phase, its error line or the last file changed.
+    void jobChanged(vorka::CaptureJob job);
+    // A running job's clock moved on by a second.
+    void clockTicked(vorka::CaptureJob job);
+    // The platform, the ingest URL, the stream key or the audio inputs changed.
+    void settingsChanged();
 
 private:
     // The one-second clock of a job, restarted at each start and kept after its end.

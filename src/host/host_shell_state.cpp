@@ -62,12 +62,9 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     , renderer_(std::make_unique<VideoRenderer>())
 {
     qRegisterMetaType<PeerConnectionState>();
-    // The status line is set in many places and always announced by changed().
-    connect(this, &HostShellState::changed, this, &HostShellState::logStatusChange);
+    connect(this, &HostShellState::statusChanged, this, &HostShellState::logStatusChange);
     recorder_ = options_.recorderFactory ? options_.recorderFactory() : std::make_unique<DesktopRecorder>();
     broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this);
-    connect(broadcast_.get(), &BroadcastCommands::changed, this, &HostShellState::changed);
-    connect(renderer_.get(), &VideoRenderer::sourceChanged, this, &HostShellState::changed);
     iceDeadline_.setSingleShot(true);
     connect(&iceDeadline_, &QTimer::timeout, this, [this] { onIceDeadline(); });
     peerRejoinGrace_ = new QTimer(this);
@@ -78,10 +75,10 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
     mediaWatch_->setInterval(std::clamp(options_.mediaSilenceMs / 4, 50, 1000));
     connect(mediaWatch_, &QTimer::timeout, this, &HostShellState::watchMedia);
     overlay_ = std::make_unique<OverlaySwitch>(options_.windowControl);
-    connect(overlay_.get(), &OverlaySwitch::changed, this, &HostShellState::changed);
+    connect(overlay_.get(), &OverlaySwitch::changed, this, &HostShellState::overlayChanged);
     connect(overlay_.get(), &OverlaySwitch::exited, this, [this] {
-        ++stageEpoch_;  // the studio puts the camera frame back at its default place
-        emit changed();
+        emit overlayChanged();
+        emit overlayLeft();
     });
 }
 
@@ -102,8 +99,7 @@ HostShellState::~HostShellState()
 
 void HostShellState::start()
 {
-    status_ = statusForCurrentState();
-    emit changed();
+    setStatus(statusForCurrentState());
     boot();
 }
 
@@ -115,14 +111,39 @@ QCoro::Task<> HostShellState::boot()
 
 void HostShellState::setStatus(const QString& status)
 {
+    if (status == status_)
+        return;
     status_ = status;
-    emit changed();
+    emit statusChanged();
+}
+
+void HostShellState::setPhonePaired(bool paired)
+{
+    if (paired == phonePaired_)
+        return;
+    phonePaired_ = paired;
+    emit linkChanged();
+}
+
+void HostShellState::setRtcState(PeerConnectionState state)
+{
+    if (rtcState_ == state)
+        return;
+    rtcState_ = state;
+    emit linkChanged();
+}
+
+void HostShellState::setCode(const QString& code)
+{
+    if (code == code_)
+        return;
+    code_ = code;
+    emit codeChanged();
 }
 
 void HostShellState::showStatus(const QString& status)
 {
-    // The commands' own changed() follows and is forwarded as ours.
-    status_ = status;
+    setStatus(status);
 }
 
 void HostShellState::setLanguage(Language language)
@@ -130,6 +151,7 @@ void HostShellState::setLanguage(Language language)
     if (language == language_)
         return;
     language_ = language;
+    emit languageChanged();
     setStatus(statusForCurrentState());
 }
 
@@ -274,22 +296,20 @@ void HostShellState::onRemoteStream(std::shared_ptr<VideoSource> stream)
     if (disposing_ || !renderer_)
         return;
     renderer_->setSource(std::move(stream));
-    emit changed();
 }
 
 void HostShellState::onPeerState(PeerConnectionState state)
 {
     if (disposing_)
         return;
-    rtcState_ = state;
     qCDebug(lcLink) << "peer connection state" << int(state);
+    setRtcState(state);
     if (state == PeerConnectionState::connected) {
         iceDeadline_.stop();
-        status_ = t("Canli", "Live");
+        setStatus(t("Canli", "Live"));
     } else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected) {
-        status_ = t("Baglanti koptu", "Link lost");
+        setStatus(t("Baglanti koptu", "Link lost"));
     }
-    emit changed();
     if (state == PeerConnectionState::connected) {
         framesSeen_ = renderer_->framesReceived();
         sinceFrames_.start();
@@ -329,9 +349,8 @@ void HostShellState::watchMedia()
         endPeerLeft();
         return;
     }
-    status_ = t("Baglanti koptu", "Link lost");
+    setStatus(t("Baglanti koptu", "Link lost"));
     endCall();
-    emit changed();
 }
 
 void HostShellState::logStatusChange()
@@ -353,13 +372,12 @@ void HostShellState::onSignalClose()
 {
     relaySink_.setTarget(nullptr);
     // The relay's next session has no phone until ours (or another) joins it.
-    phonePaired_ = false;
+    setPhonePaired(false);
     if (!peerConnected()) {
-        status_ = t("Baglanti kesildi. Yeniden baglaniyor...", "Disconnected. Reconnecting...");
+        setStatus(t("Baglanti kesildi. Yeniden baglaniyor...", "Disconnected. Reconnecting..."));
         // A call still being negotiated cannot finish without the relay.
         endCall();
     }
-    emit changed();
     scheduleConnect(options_.reconnectDelayMs);
 }
 
@@ -398,10 +416,9 @@ QCoro::Task<> HostShellState::onPeerLeft()
 {
     if (peerConnected()) {
         // The call does not need the relay; the phone may only have lost its connection to it.
-        phonePaired_ = false;
+        setPhonePaired(false);
         if (!peerRejoinGrace_->isActive())
             peerRejoinGrace_->start();
-        emit changed();
         co_return;
     }
     peerRejoinGrace_->stop();
@@ -414,7 +431,7 @@ QCoro::Task<> HostShellState::endPeerLeft()
     co_await resetAnswerer();
     if (!isLive(self))
         co_return;
-    phonePaired_ = false;
+    setPhonePaired(false);
     setStatus(t("Telefon ayrildi. Bekleniyor...", "Phone left. Waiting..."));
     renderer_->setSource(nullptr);
 }
@@ -429,7 +446,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
 
     if (kind == QLatin1String("hosted")) {
         const QJsonValue code = message.value(QStringLiteral("code"));
-        code_ = code.isNull() || code.isUndefined() ? noCode() : textForm(code);
+        setCode(code.isNull() || code.isUndefined() ? noCode() : textForm(code));
         const QJsonValue secret = message.value(QStringLiteral("secret"));
         hostSecret_ = secret.isString() ? secret.toString() : QString();
         // A live call goes on; the code shown is for the next phone.
@@ -439,14 +456,13 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
         if (peerConnected()) {
             // Our phone is back with the relay, or another phone joined: a new phone's offer
             // replaces the call, so until then the picture stays.
-            phonePaired_ = true;
-            emit changed();
+            setPhonePaired(true);
             co_return;
         }
         co_await resetAnswerer();
         if (!isLive(self))
             co_return;
-        phonePaired_ = true;
+        setPhonePaired(true);
         setStatus(t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating..."));
     } else if (kind == QLatin1String("peer_left")) {
         co_await onPeerLeft();
@@ -515,7 +531,7 @@ template <typename T> void HostShellState::setStudioValue(T StudioSettings::*fie
     if (studio_.*field == value)
         return;
     studio_.*field = std::move(value);
-    emit changed();
+    emit studioChanged();
 }
 
 void HostShellState::setFilterId(const QString& id)

@@ -23,8 +23,8 @@ namespace vorka {
 // The one controller of the host screen: owns the signalling channel, the answerer and
 // the video renderer, holds every value of the session and the studio, runs the
 // connection with its retries and turns each signalling message into state and a
-// status text. Widgets read its getters, call its setters and repaint on changed().
-// UI thread only.
+// status text. Widgets read its getters, call its setters and listen to the signals of
+// what they show: each value announces its own change, once per change. UI thread only.
 class HostShellState : public QObject, public BroadcastHost {
     Q_OBJECT
 public:
@@ -65,7 +65,6 @@ public:
     bool peerConnected() const { return rtcState_ == PeerConnectionState::connected; }
     VideoRenderer* renderer() const { return renderer_.get(); }
     const StudioSettings& studio() const { return studio_; }
-    int stageEpoch() const { return stageEpoch_; }
     bool overlayMode() const override { return overlay_->active(); }
     // Overlay mode: enter, exit, scale, and the window saved before the entry.
     OverlaySwitch& overlay() const { return *overlay_; }
@@ -96,7 +95,17 @@ public:
     void showStatus(const QString& status) override;
 
 signals:
-    void changed();
+    void statusChanged();
+    void codeChanged();
+    void languageChanged();
+    // A phone joined or left the relay session, or the call's state changed.
+    void linkChanged();
+    // One of the studio's look values.
+    void studioChanged();
+    // Overlay mode was entered or left, or its scale changed.
+    void overlayChanged();
+    // Overlay mode ended: the studio puts the camera frame back at its default place.
+    void overlayLeft();
 
 private:
     QString t(const char* tr, const char* en) const
@@ -104,6 +113,9 @@ private:
         return vorka::t(language_, QString::fromUtf8(tr), QString::fromUtf8(en));
     }
     void setStatus(const QString& status);
+    void setPhonePaired(bool paired);
+    void setRtcState(PeerConnectionState state);
+    void setCode(const QString& code);
     // The status once the server has sent a code.
     QString hostedStatus() const;
     static bool isLive(const QPointer<HostShellState>& self);
@@ -158,7 +170,6 @@ private:
     bool phonePaired_ = false;
     std::optional<PeerConnectionState> rtcState_;
     StudioSettings studio_;
-    int stageEpoch_ = 0;
     std::unique_ptr<OverlaySwitch> overlay_;
     std::unique_ptr<DesktopRecorder> recorder_;
     std::unique_ptr<BroadcastCommands> broadcast_;

@@ -136,7 +136,11 @@ RecordButton::RecordButton(BroadcastCommands* commands, QWidget* parent)
     connect(&breathAnimation_, &QVariantAnimation::valueChanged, this,
         [this](const QVariant& value) { onBreath(value.toDouble()); });
     connect(this, &QAbstractButton::clicked, commands_, &BroadcastCommands::toggleRecord);
-    connect(commands_, &BroadcastCommands::changed, this, &RecordButton::refresh);
+    connect(commands_, &BroadcastCommands::jobChanged, this, &RecordButton::refresh);
+    connect(commands_, &BroadcastCommands::clockTicked, this, [this](CaptureJob job) {
+        if (job == CaptureJob::recording)
+            refresh();
+    });
     refresh();
 }
 
@@ -374,7 +378,12 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     connect(url_, &QLineEdit::textEdited, commands_, &BroadcastCommands::setLiveUrl);
     connect(key_, &QLineEdit::textEdited, commands_, &BroadcastCommands::setStreamKey);
     connect(toggle_, &QPushButton::clicked, commands_, &BroadcastCommands::toggleLive);
-    connect(commands_, &BroadcastCommands::changed, this, &LiveCard::refresh);
+    connect(commands_, &BroadcastCommands::jobChanged, this, &LiveCard::refresh);
+    connect(commands_, &BroadcastCommands::settingsChanged, this, &LiveCard::refresh);
+    connect(commands_, &BroadcastCommands::clockTicked, this, [this](CaptureJob job) {
+        if (job == CaptureJob::live)
+            refresh();
+    });
     applyTexts();
     refresh();
 }
@@ -490,7 +499,9 @@ AudioCard::AudioCard(BroadcastCommands* commands, QWidget* parent)
         const QVariant value = picker_->itemData(index);
         commands_->setSelectedAudioDevice(value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
     });
-    connect(commands_, &BroadcastCommands::changed, this, &AudioCard::refresh);
+    // The input is locked while a recording runs.
+    connect(commands_, &BroadcastCommands::jobChanged, this, &AudioCard::refresh);
+    connect(commands_, &BroadcastCommands::settingsChanged, this, &AudioCard::refresh);
     applyTexts();
     rebuildEntries();
     refresh();

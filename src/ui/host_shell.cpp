@@ -47,8 +47,10 @@ HostShell::HostShell(Language language, LanguageHandler onLanguageChanged, HostS
     controlsBox_->viewport()->setAutoFillBackground(false);
     controlsBox_->setWidget(studioControls_);
     wireStudioControls();
-    connect(state_.get(), &HostShellState::changed, this, &HostShell::refreshStudio);
-    connect(state_.get(), &HostShellState::changed, this, &HostShell::showMode);
+    for (auto shown : {&HostShellState::languageChanged, &HostShellState::studioChanged, &HostShellState::linkChanged})
+        connect(state_.get(), shown, this, &HostShell::refreshStudio);
+    connect(state_.get(), &HostShellState::overlayLeft, stagePanel_, &StagePanel::returnFrameHome);
+    connect(state_.get(), &HostShellState::overlayChanged, this, &HostShell::showMode);
     refreshStudio();
 
     connect(sidebar_, &Sidebar::languageChosen, this, [this](Language chosen) {
@@ -91,7 +93,6 @@ void HostShell::refreshStudio()
     stagePanel_->setLanguage(language);
     stagePanel_->setStudio(state_->studio());
     stagePanel_->setPhonePaired(state_->phonePaired());
-    stagePanel_->setStageEpoch(state_->stageEpoch());
     studioControls_->setLanguage(language);
     studioControls_->setStudio(state_->studio());
 }
@@ -198,7 +199,7 @@ void HostShell::setHotkeyPanelOpen(bool open)
     }
     hotkeyPanel_ = new HotkeySettingsPanel(*hotkeys_, state_->language(), background_);
     connect(hotkeyPanel_, &HotkeySettingsPanel::closeRequested, this, [this] { setHotkeyPanelOpen(false); });
-    connect(state_.get(), &HostShellState::changed, hotkeyPanel_,
+    connect(state_.get(), &HostShellState::languageChanged, hotkeyPanel_,
         [this] { hotkeyPanel_->setLanguage(state_->language()); });
     placeHotkeyPanel();
     hotkeyPanel_->show();

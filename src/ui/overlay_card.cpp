@@ -73,7 +73,10 @@ OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
     OverlaySwitch& overlay = state_.overlay();
     connect(slider_, &StudioSlider::valueChanged, &overlay, [&overlay](double value) { overlay.setScale(value); });
     connect(open_, &QPushButton::clicked, &overlay, [&overlay] { overlay.enter(); });
-    connect(&state_, &HostShellState::changed, this, &OverlayCard::refresh);
+    connect(&state_, &HostShellState::overlayChanged, this, &OverlayCard::refresh);
+    connect(&state_, &HostShellState::languageChanged, this, &OverlayCard::refresh);
+    // The scale is locked while a recording runs.
+    connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &OverlayCard::refresh);
     refresh();
 }
 

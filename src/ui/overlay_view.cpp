@@ -187,7 +187,13 @@ OverlayView::OverlayView(HostShellState& state, QWidget* parent)
         showHud();
     });
     connect(hud_->backButton(), &QToolButton::clicked, this, [this] { state_.overlay().exit(); });
-    connect(&state_, &HostShellState::changed, this, &OverlayView::refresh);
+    for (auto shown : {&HostShellState::studioChanged, &HostShellState::statusChanged, &HostShellState::linkChanged,
+             &HostShellState::languageChanged})
+        connect(&state_, shown, this, &OverlayView::refresh);
+    connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &OverlayView::refresh);
+    connect(&state_.broadcast(), &BroadcastCommands::clockTicked, this, &OverlayView::refresh);
+    if (VideoRenderer* renderer = state_.renderer())
+        connect(renderer, &VideoRenderer::sourceChanged, this, &OverlayView::refresh);
     refresh();
     placeHud(kHudInsetPx);
     queueHudHide(kFirstHideMs);

@@ -77,7 +77,11 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     connect(trPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::tr); });
     connect(enPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::en); });
     orderTabs();
-    connect(&state_, &HostShellState::changed, this, &Sidebar::refresh);
+    for (auto shown : {&HostShellState::languageChanged, &HostShellState::codeChanged, &HostShellState::linkChanged,
+             &HostShellState::statusChanged})
+        connect(&state_, shown, this, &Sidebar::refresh);
+    // The last file changes with the recording job.
+    connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &Sidebar::refresh);
     refresh();
 }
 

@@ -158,8 +158,9 @@ StageActionBar::StageActionBar(HostShellState& state, HotkeyBindings& hotkeys, Q
     connect(record_, &QPushButton::clicked, &broadcast, &BroadcastCommands::toggleRecord);
     connect(live_, &QPushButton::clicked, &broadcast, &BroadcastCommands::toggleLive);
     connect(settings_, &QPushButton::clicked, this, &StageActionBar::hotkeysRequested);
-    connect(&broadcast, &BroadcastCommands::changed, this, &StageActionBar::refresh);
-    connect(&state_, &HostShellState::changed, this, &StageActionBar::refresh);
+    connect(&broadcast, &BroadcastCommands::jobChanged, this, &StageActionBar::refresh);
+    connect(&broadcast, &BroadcastCommands::clockTicked, this, &StageActionBar::refresh);
+    connect(&state_, &HostShellState::languageChanged, this, &StageActionBar::refresh);
     connect(&hotkeys_, &HotkeyBindings::changed, this, &StageActionBar::refreshKeys);
     refresh();
 }

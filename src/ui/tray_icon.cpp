@@ -44,9 +44,11 @@ TrayIcon::TrayIcon(HostShellState& state, HotkeyBindings& hotkeys, QWidget* wind
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             showWindow();
     });
-    connect(&state_, &HostShellState::changed, this, &TrayIcon::refresh);
-    connect(&state_.broadcast(), &BroadcastCommands::changed, this, &TrayIcon::refresh);
-    connect(&state_.broadcast(), &BroadcastCommands::changed, this, &TrayIcon::watchJobs);
+    for (auto shown : {&HostShellState::linkChanged, &HostShellState::languageChanged, &HostShellState::overlayChanged})
+        connect(&state_, shown, this, &TrayIcon::refresh);
+    connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &TrayIcon::refresh);
+    connect(&state_.broadcast(), &BroadcastCommands::clockTicked, this, &TrayIcon::refresh);
+    connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &TrayIcon::watchJobs);
     connect(&hotkeys_, &HotkeyBindings::changed, this, [this] {
         shownLanguage_.reset();
         refresh();

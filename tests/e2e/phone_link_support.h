@@ -43,7 +43,7 @@ public:
     explicit Session(const QString& url)
         : state(Language::tr, {url, gst::makeGstAnswererFactory()})
     {
-        QObject::connect(&state, &HostShellState::changed, &state, [this] {
+        QObject::connect(&state, &HostShellState::statusChanged, &state, [this] {
             if (statuses.isEmpty() || statuses.last() != state.status())
                 statuses << state.status();
         });

@@ -20,7 +20,7 @@ private slots:
         const int port = freeTcpPort();
         HostShellState state(Language::tr, {relayUrl(port), {}});
         QStringList seen;
-        connect(&state, &HostShellState::changed, this, [&] {
+        connect(&state, &HostShellState::statusChanged, this, [&] {
             if (seen.isEmpty() || seen.last() != state.status())
                 seen << state.status();
         });

@@ -134,7 +134,6 @@ private slots:
         QTRY_VERIFY(frameExtents(window) != "0, 0, 0, 0");
         QTRY_COMPARE(window.pos(), before);
         QVERIFY(!app.shell->overlayView());
-        QCOMPARE(app.shell->state().stageEpoch(), 1);
         QCOMPARE(app.shell->stagePanel()->stage()->frameRect(), defaultFrame);
     }
 

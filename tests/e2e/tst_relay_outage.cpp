@@ -61,7 +61,7 @@ void TestRelayOutage::thePictureOutlivesARelayRestart()
     QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= 10, 10000);
 
     QStringList statuses {state.status()};
-    QObject::connect(&state, &HostShellState::changed, &state, [&] {
+    QObject::connect(&state, &HostShellState::statusChanged, &state, [&] {
         if (statuses.last() != state.status())
             statuses << state.status();
     });

@@ -149,7 +149,7 @@ private slots:
         setFake("EXIT_AFTER_MS", "1500");
         setFake("EXIT_CODE", "1");
         host_->lang = Language::en;
-        QSignalSpy changed(commands_.get(), &BroadcastCommands::changed);
+        QSignalSpy changed(commands_.get(), &BroadcastCommands::jobChanged);
         commands_->toggleRecord();
         QTRY_VERIFY(commands_->recording());
         const QString file = *commands_->lastFile();
@@ -218,35 +218,33 @@ private slots:
             QCOMPARE(commands_->liveError(), std::optional<QString>("Live process exited with code 3"));
     }
 
-    // The host screen hears of every change once: a press does not announce the status
-    // and the phase separately, and no announcement repeats the one before.
+    // Each change is announced once, by the signal of what changed: the status line by the
+    // host screen's, the job's phase by the commands', each clock second by its tick.
     void eachChangeIsAnnouncedOnce()
     {
         setFake("QUIT_DELAY_MS", "300");
         HostShellState::Options options;
         options.recorderFactory = [this] { return makeRecorder(); };
         HostShellState state(Language::tr, options);
-        using Seen = std::tuple<QString, JobPhase, qint64>;
-        QList<Seen> seen;
-        connect(&state, &HostShellState::changed, this, [&] {
-            seen << Seen {state.status(), state.broadcast().recordPhase(), state.broadcast().recordElapsed().count()};
+        QStringList statuses;
+        QList<JobPhase> phases;
+        QList<qint64> ticks;
+        connect(&state, &HostShellState::statusChanged, this, [&] { statuses << state.status(); });
+        connect(&state.broadcast(), &BroadcastCommands::jobChanged, this, [&](CaptureJob job) {
+            phases << (job == CaptureJob::recording ? state.broadcast().recordPhase() : JobPhase::idle);
         });
+        connect(&state.broadcast(), &BroadcastCommands::clockTicked, this,
+            [&] { ticks << state.broadcast().recordElapsed().count(); });
         state.broadcast().toggleRecord();
         QTRY_COMPARE(state.broadcast().recordPhase(), JobPhase::running);
+        QTRY_VERIFY_WITH_TIMEOUT(!ticks.isEmpty(), 3000);
         state.broadcast().toggleRecord();
         QTRY_COMPARE_WITH_TIMEOUT(state.broadcast().recordPhase(), JobPhase::idle, 10000);
 
-        QList<JobPhase> phases;
-        for (qsizetype i = 0; i < seen.size(); ++i) {
-            QVERIFY2(i == 0 || seen[i] != seen[i - 1], qPrintable(QStringLiteral("repeated at %1").arg(i)));
-            if (phases.isEmpty() || phases.last() != std::get<1>(seen[i]))
-                phases << std::get<1>(seen[i]);
-        }
         QCOMPARE(phases, (QList<JobPhase> {JobPhase::starting, JobPhase::running, JobPhase::stopping, JobPhase::idle}));
-        const auto firstRunning
-            = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return std::get<1>(s) == JobPhase::running; });
-        QCOMPARE(std::get<0>(*firstRunning), QStringLiteral("Masaustu kaydi..."));
-        QCOMPARE(std::get<0>(seen.last()), QStringLiteral("Kayit durduruldu"));
+        QCOMPARE(statuses, (QStringList {"Masaustu kaydi...", "Kayit durduruldu"}));
+        for (qsizetype i = 0; i < ticks.size(); ++i)
+            QCOMPARE(ticks[i], i + 1);
     }
 
     // A retired recorder lives until its encoder has finished the file, and whoever waits
@@ -335,7 +333,7 @@ private slots:
 
     void platformPresetsFillTheUrl()
     {
-        QSignalSpy changed(commands_.get(), &BroadcastCommands::changed);
+        QSignalSpy changed(commands_.get(), &BroadcastCommands::settingsChanged);
         commands_->setLiveUrl("rtmp://mine/app");
         commands_->setStreamKey("k");
         commands_->setStreamPlatform(StreamPlatformPreset::dlive);

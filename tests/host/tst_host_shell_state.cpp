@@ -350,7 +350,7 @@ private slots:
         Harness h;
         h.relay.stopListening();
         QStringList seen;
-        QObject::connect(h.state.get(), &HostShellState::changed, [&] {
+        QObject::connect(h.state.get(), &HostShellState::statusChanged, [&] {
             if (seen.isEmpty() || seen.last() != h.state->status())
                 seen << h.state->status();
         });
@@ -379,7 +379,8 @@ private slots:
     void studioSettersStoreWhatTheyReceive()
     {
         Harness h;
-        QSignalSpy changed(h.state.get(), &HostShellState::changed);
+        QSignalSpy changed(h.state.get(), &HostShellState::studioChanged);
+        QSignalSpy status(h.state.get(), &HostShellState::statusChanged);
         h.state->setFilterId("noir");
         h.state->setBgTreatment(BgTreatment::studio);
         h.state->setBgRemove(true);
@@ -396,6 +397,9 @@ private slots:
         QCOMPARE(s.chromaStrength, 0.5);
         QCOMPARE(s.cornerRadius, 60.0);
         QCOMPARE(changed.size(), 8);
+        h.state->setMirror(true);  // the same value again: no change to announce
+        QCOMPARE(changed.size(), 8);
+        QCOMPARE(status.size(), 0);
     }
 };
 

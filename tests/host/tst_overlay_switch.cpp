@@ -44,40 +44,43 @@ private slots:
     {
         Host host;
         host.window->window.bounds = {QPoint(300, 200), QSize(1400, 900)};
-        QSignalSpy changed(host.state.get(), &HostShellState::changed);
+        QSignalSpy changed(host.state.get(), &HostShellState::overlayChanged);
+        QSignalSpy left(host.state.get(), &HostShellState::overlayLeft);
         QCOMPARE(test::errorOf(host.overlay().enter()), QString());
         QVERIFY(host.state->overlayMode());
         QCOMPARE(host.window->calls, kEntryCalls);
         QCOMPARE(host.overlay().savedBounds(), (WindowBounds {QPoint(300, 200), QSize(1400, 900)}));
         QCOMPARE(host.window->window.bounds.size, QSize(380, 214));
         QCOMPARE(host.window->window.bounds.position, QPoint(300, 200));  // no position on entry
-        QCOMPARE(host.state->stageEpoch(), 0);
+        QCOMPARE(left.count(), 0);
         QCOMPARE(changed.count(), 1);
     }
 
-    void exitRestoresTheWindowAndRaisesTheStageEpoch()
+    void exitRestoresTheWindowAndSaysTheOverlayWasLeft()
     {
         Host host;
         QCOMPARE(test::errorOf(host.overlay().enter()), QString());
         // Moved and resized by hand while floating.
         host.window->window.bounds = {QPoint(900, 40), QSize(600, 338)};
         host.window->calls.clear();
-        QSignalSpy changed(host.state.get(), &HostShellState::changed);
+        QSignalSpy changed(host.state.get(), &HostShellState::overlayChanged);
+        QSignalSpy left(host.state.get(), &HostShellState::overlayLeft);
         QCOMPARE(test::errorOf(host.overlay().exit()), QString());
         QVERIFY(!host.state->overlayMode());
         QCOMPARE(host.window->calls, kExitCalls);
         QCOMPARE(host.window->window.bounds, (WindowBounds {QPoint(120, 120), QSize(1360, 820)}));
         QVERIFY(host.window->window.resizable);  // left on
-        QCOMPARE(host.state->stageEpoch(), 1);
-        QCOMPARE(changed.count(), 1);  // one state change: mode and epoch together
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(changed.count(), 1);
     }
 
     void repeatedEntryOrExitInTheSameModeChangesNothing()
     {
         Host host;
+        QSignalSpy left(host.state.get(), &HostShellState::overlayLeft);
         QCOMPARE(test::errorOf(host.overlay().exit()), QString());
         QVERIFY(host.window->calls.isEmpty());
-        QCOMPARE(host.state->stageEpoch(), 0);
+        QCOMPARE(left.count(), 0);
         QCOMPARE(test::errorOf(host.overlay().enter()), QString());
         host.window->calls.clear();
         QCOMPARE(test::errorOf(host.overlay().enter()), QString());
@@ -166,6 +169,7 @@ private slots:
         QFETCH(bool, endsInOverlay);
         QFETCH(int, exits);
         Host host(3);  // every window call takes a few milliseconds
+        QSignalSpy left(host.state.get(), &HostShellState::overlayLeft);
         for (bool enter : clicks) {
             if (enter)
                 host.overlay().enter();
@@ -174,7 +178,7 @@ private slots:
         }
         QTRY_VERIFY(host.overlay().idle());
         QCOMPARE(host.state->overlayMode(), endsInOverlay);
-        QCOMPARE(host.state->stageEpoch(), exits);
+        QCOMPARE(left.count(), exits);
         // The log is whole entries and exits, one after another, alternating.
         QStringList expected;
         bool overlay = false;

@@ -55,12 +55,18 @@ struct Harness {
         QJsonObject hosted {{"type", "hosted"}, {"code", code}};
         if (!secret.isEmpty())
             hosted.insert("secret", secret);
-        // "hosted" always announces a change, also when the same code comes back.
+        // The same code coming back changes nothing that is announced: the status, if
+        // anything, tells that it arrived.
         const QString shown = state->code();
         const bool sameCode = code.isString() && code.toString() == shown;
-        QSignalSpy changed(state.get(), &HostShellState::changed);
+        QSignalSpy codeChanged(state.get(), &HostShellState::codeChanged);
+        QSignalSpy statusChanged(state.get(), &HostShellState::statusChanged);
         relay.sendJson(hosted);
-        return QTest::qWaitFor([&] { return sameCode ? !changed.isEmpty() : state->code() != shown; }, 5000);
+        if (sameCode) {
+            QTest::qWaitFor([&] { return !statusChanged.isEmpty(); }, 300);
+            return codeChanged.isEmpty() && state->code() == shown;
+        }
+        return QTest::qWaitFor([&] { return codeChanged.size() == 1 && state->code() != shown; }, 5000);
     }
 
     QJsonObject lastOfType(const QString& type) const
@@ -196,7 +202,7 @@ void TestSessionLinkState::aLiveCallOutlivesTheRelay()
     const auto shown = h.state->renderer()->source();
     QVERIFY(shown);
     QStringList statuses;
-    QObject::connect(h.state.get(), &HostShellState::changed, [&] { statuses << h.state->status(); });
+    QObject::connect(h.state.get(), &HostShellState::statusChanged, [&] { statuses << h.state->status(); });
 
     h.relay.dropClients();
     QVERIFY(h.host(codeAfter, "secret-two"));
@@ -208,8 +214,8 @@ void TestSessionLinkState::aLiveCallOutlivesTheRelay()
     QCOMPARE(h.engine->connections.size(), size_t(1));
     QCOMPARE(h.state->renderer()->source(), shown);
     QVERIFY(h.state->peerConnected());
-    statuses.removeDuplicates();
-    QCOMPARE(statuses, QStringList {kLive});
+    QVERIFY2(statuses.isEmpty(), qPrintable(statuses.join(" | ")));
+    QCOMPARE(h.state->status(), kLive);
 
     // The call speaks through the new connection (the old one is gone).
     const int candidates = h.received("ice");

@@ -239,7 +239,7 @@ private slots:
     void liveTickLeavesTheOpenAudioPickerAlone()
     {
         CardsPage page(commands_.get());
-        connect(commands_.get(), &BroadcastCommands::changed, page.audio,
+        connect(commands_.get(), &BroadcastCommands::clockTicked, page.audio,
             [&page] { page.audio->setLanguage(Language::tr); });
         commands_->startAudioDiscovery();
         QComboBox* picker = page.audio->picker();

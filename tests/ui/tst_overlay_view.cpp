@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -129,6 +130,7 @@ private slots:
     void theOverlayReplacesTheStudioAndTheWayBackRestoresIt()
     {
         Screen screen;
+        QSignalSpy left(&screen.shell->state(), &HostShellState::overlayLeft);
         OverlayView* view = screen.enterOverlay();
         QVERIFY(view);
         QVERIFY(view->isVisible());
@@ -141,7 +143,7 @@ private slots:
         QTRY_VERIFY(!screen.shell->overlayView());
         QVERIFY(screen.shell->sidebar()->isVisible());
         QVERIFY(screen.shell->stagePanel()->isVisible());
-        QCOMPARE(screen.shell->state().stageEpoch(), 1);
+        QCOMPARE(left.size(), 1);
         QCOMPARE(screen.window->window.bounds, (WindowBounds {QPoint(120, 120), QSize(1360, 820)}));
     }
 

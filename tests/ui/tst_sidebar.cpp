@@ -182,11 +182,11 @@ private slots:
         QVERIFY(picker->view()->isVisible());
         StyleChangeCounter styles(f.sidebar);
 
-        // As a clock tick does it: the commands set the status, then announce the change.
+        // As the commands do it: a status, then a clock second and a job change.
         f.state.showStatus(QStringLiteral("Kayit basladi"));
-        emit f.state.broadcast().changed();
+        emit f.state.broadcast().clockTicked(CaptureJob::recording);
         f.state.showStatus(QStringLiteral("Kayit basladi: 00:01"));
-        emit f.state.broadcast().changed();
+        emit f.state.broadcast().jobChanged(CaptureJob::recording);
         QCoreApplication::processEvents();
 
         QCOMPARE(f.sidebar->connectionCard()->statusText(), QStringLiteral("Kayit basladi: 00:01"));
@@ -241,7 +241,7 @@ private slots:
         // A status tick leaves the QR code alone: it is not even repainted.
         PaintCounter paints(card->qrCode());
         state.showStatus(QStringLiteral("Kayit basladi: 00:01"));
-        emit state.broadcast().changed();
+        emit state.broadcast().clockTicked(CaptureJob::recording);
         QCoreApplication::processEvents();
         QCOMPARE(paints.paints, 0);
 

@@ -133,12 +133,12 @@ private slots:
         mouse.click(QPoint(500, 280));
         QVERIFY(f.stage()->frameSelected());
 
-        // Drag the body, then a new epoch puts the frame back.
+        // Drag the body, then returning home puts the frame back.
         mouse.drag(QPoint(500, 280), QPoint(450, 250));
         QCOMPARE(*f.stage()->frameRect(), QRectF(175, 95.3125, 550, 309.375));
         mouse.click(QPoint(30, 500));
         QVERIFY(!f.stage()->frameSelected());
-        f.panel->setStageEpoch(1);
+        f.panel->returnFrameHome();
         QCOMPARE(*f.stage()->frameRect(), QRectF(225, 125.3125, 550, 309.375));
         QVERIFY(f.stage()->frameSelected());
         QCOMPARE(f.stage()->frame()->frameRect(), QRectF(225, 125.3125, 550, 309.375));

@@ -56,9 +56,9 @@ void StagePanel::setLanguage(Language language)
     stage_->setLanguage(language);
 }
 
-void StagePanel::setStageEpoch(int epoch)
+void StagePanel::returnFrameHome()
 {
-    stage_->setStageEpoch(epoch);
+    stage_->returnFrameHome();
 }
 
 void StagePanel::resizeEvent(QResizeEvent* event)

@@ -22,7 +22,8 @@ public:
     void setStudio(const StudioSettings& studio);
     void setPhonePaired(bool paired);
     void setLanguage(Language language);
-    void setStageEpoch(int epoch);
+    // Puts the camera frame back at its default place and selects it.
+    void returnFrameHome();
 
     StudioStage* stage() const { return stage_; }
 

@@ -132,11 +132,9 @@ void StudioStage::setLanguage(Language language)
     waiting_->setLanguage(language);
 }
 
-void StudioStage::setStageEpoch(int epoch)
+void StudioStage::returnFrameHome()
 {
-    if (epoch == stageEpoch_)
-        return;
-    stageEpoch_ = epoch;
+    ++stageEpoch_;  // a new epoch lays the frame out at its default place
     layoutPass();
 }
 

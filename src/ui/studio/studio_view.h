@@ -34,8 +34,8 @@ public:
     void setStudio(const StudioSettings& studio);
     void setPhonePaired(bool paired);
     void setLanguage(Language language);
-    // Any change resets the frame to its default and selects it.
-    void setStageEpoch(int epoch);
+    // Puts the frame back at its default place and selects it.
+    void returnFrameHome();
 
     const StudioSettings& studio() const { return studio_; }
     std::optional<QRectF> frameRect() const { return frameState_.frame; }
