@@ -18,6 +18,17 @@ void overrideFrom(const QProcessEnvironment& env, const char* name, QString& val
         value = env.value(key);
 }
 
+// A port number from 1 to 65535; anything else keeps the default.
+void overridePortFrom(const QProcessEnvironment& env, const char* name, int& port)
+{
+    QString text;
+    overrideFrom(env, name, text);
+    bool ok = false;
+    const int parsed = text.toInt(&ok);
+    if (ok && parsed > 0 && parsed < 65536)
+        port = parsed;
+}
+
 }  // namespace
 
 Settings Settings::defaults()
@@ -39,12 +50,8 @@ Settings Settings::fromEnvironment()
     Settings s = defaults();
     const auto env = QProcessEnvironment::systemEnvironment();
     overrideFrom(env, "VORKA_SERVER_HOST", s.serverHost);
-    QString port;
-    overrideFrom(env, "VORKA_SERVER_PORT", port);
-    bool ok = false;
-    const int parsed = port.toInt(&ok);
-    if (ok && parsed > 0 && parsed < 65536)
-        s.serverPort = parsed;
+    overridePortFrom(env, "VORKA_SERVER_PORT", s.serverPort);
+    overridePortFrom(env, "VORKA_TURN_PORT", s.turnPort);
     QString tls;
     overrideFrom(env, "VORKA_SERVER_TLS", tls);
     // A misspelt "on" must not leave the app talking in plain text: only a clear "off" is off.

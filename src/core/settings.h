@@ -12,8 +12,9 @@ struct Settings {
     int serverPort = 8080;     // VORKA_SERVER_PORT
     bool serverTls = false;    // VORKA_SERVER_TLS: the server over wss:// and https:// (any value but 0/false/no/off)
     QString publicStunHost;    // VORKA_STUN_HOST
+    int turnPort = 3478;       // VORKA_TURN_PORT: the server host's STUN and TURN service
     QString turnUser;          // VORKA_TURN_USER
-    QString turnCredential;    // VORKA_TURN_CREDENTIAL (no default)
+    QString turnCredential;    // VORKA_TURN_CREDENTIAL (no default): the TURN server's shared secret
     QString twitchIngestHost;  // VORKA_TWITCH_INGEST_HOST
     QString dliveIngestHost;   // VORKA_DLIVE_INGEST_HOST
     QString tiktokIngestHost;  // VORKA_TIKTOK_INGEST_HOST

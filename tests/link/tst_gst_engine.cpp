@@ -112,6 +112,8 @@ private slots:
     void unusableOffers();
     void iceServersMapOntoWebRtcBin_data();
     void iceServersMapOntoWebRtcBin();
+    void turnGoesOverUdpWhereUdpAnswers_data();
+    void turnGoesOverUdpWhereUdpAnswers();
     void serverNamesLookedUpBeforeAreUsedAtOnce();
     void answersABrowserOffer();
     void answersCapturedEngineOffers_data();
@@ -213,6 +215,39 @@ void TestGstEngine::iceServersMapOntoWebRtcBin()
     QCOMPARE(mapped.dropped.size(), dropped);
     for (const QString& note : mapped.dropped)
         QVERIFY2(credential.isEmpty() || !note.contains(credential), "a credential leaked into a note");
+}
+
+void TestGstEngine::turnGoesOverUdpWhereUdpAnswers_data()
+{
+    QTest::addColumn<int>("udpAnswer");  // 1 answered, 0 did not, -1 not asked yet
+    QTest::addColumn<QStringList>("transports");
+    QTest::newRow("answers over UDP") << 1 << QStringList {"udp"};
+    QTest::newRow("no answer over UDP") << 0 << QStringList {"tcp"};
+    QTest::newRow("not known yet") << -1 << QStringList {"udp", "tcp"};
+}
+
+void TestGstEngine::turnGoesOverUdpWhereUdpAnswers()
+{
+    QFETCH(int, udpAnswer);
+    QFETCH(QStringList, transports);
+    Settings settings = Settings::defaults();
+    settings.serverHost = "relay.example";
+    settings.publicStunHost = "stun.example";
+    settings.turnCredential = "0123456789abcdef0123456789abcdef0123456789abcdef";
+    const auto config = rtc::RtcConfiguration::fromSettings(settings);
+    const QHash<QString, QString> addresses {{"stun.example", "142.250.1.127"}, {"relay.example", "10.1.2.3"}};
+    QCOMPARE(gst::udpTurnEndpoints(config, addresses), QStringList {"10.1.2.3:3478"});
+    gst::UdpAnswers answers;
+    if (udpAnswer >= 0)
+        answers.insert("10.1.2.3:3478", udpAnswer == 1);
+    // Answers about another server change nothing here.
+    answers.insert("10.9.9.9:3478", false);
+    const auto mapped = gst::mapIceServers(config, addresses, answers);
+    QStringList used;
+    for (const QString& turn : mapped.turnServers)
+        used << turn.section("transport=", 1);
+    QCOMPARE(used, transports);
+    QCOMPARE(mapped.dropped.size(), 1 + 2 - transports.size());  // the second STUN server, a TURN transport
 }
 
 void TestGstEngine::serverNamesLookedUpBeforeAreUsedAtOnce()

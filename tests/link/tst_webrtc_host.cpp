@@ -1,8 +1,10 @@
 #include "core/settings.h"
+#include "core/turn_credential.h"
 #include "link/rtc/fake_engine.h"
 #include "link/webrtc_host.h"
 #include "support/coro_wait.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -101,6 +103,19 @@ void TestWebRtcHost::configurationListsTheFourServers()
     QCOMPARE(servers.size(), 4);
     QCOMPARE(servers[0].toMap().keys(), QStringList {"urls"});
     QCOMPARE(servers[3].toMap().value("credential").toString(), settings.turnCredential);
+
+    // What a call hands the TURN server instead: the credential is the TURN server's secret, and
+    // each call gets a user name that expires, with a password derived from both.
+    const auto limited = config.withTimeLimitedTurn(1700000000);
+    QCOMPARE(limited.iceServers.mid(0, 2), config.iceServers.mid(0, 2));
+    const rtc::IceServer& udp = limited.iceServers[2];
+    const auto tag = QRegularExpression("^1700000000:(vorka-[0-9a-f]{8})$").match(udp.username);
+    QVERIFY2(tag.hasMatch(), qPrintable(udp.username));
+    QCOMPARE(
+        udp.credential, turnCredentialFor(settings.turnCredential.toUtf8(), tag.captured(1), 1700000000).credential);
+    QCOMPARE(limited.iceServers[3].username, udp.username);
+    QCOMPARE(limited.iceServers[3].credential, udp.credential);
+    QVERIFY(config.withTimeLimitedTurn(1700000000).iceServers[2].username != udp.username);
 
     const QVariantMap constraints = rtc::RtcConstraints::standard().toMap();
     QCOMPARE(constraints.value("mandatory").toMap(), QVariantMap {});

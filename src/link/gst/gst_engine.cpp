@@ -5,9 +5,11 @@
 #include "link/gst/answer_plan.h"
 #include "link/gst/gst_peer_connection.h"
 #include "link/gst/ice_servers.h"
+#include "link/stun_probe.h"
 #include "link/webrtc_host.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHostInfo>
 #include <QThreadPool>
 #include <QTimer>
@@ -77,6 +79,35 @@ private:
     QStringList hosts_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
+
+// Waits for the answers of STUN probes over UDP (each ends by StunProbe::kTimeoutMs).
+class UdpProbes {
+public:
+    explicit UdpProbes(QStringList endpoints)
+        : endpoints_(std::move(endpoints))
+    {
+    }
+    bool await_ready() const noexcept { return endpoints_.isEmpty(); }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        probeStunOverUdp(endpoints_, [answers = answers_, waiter](QHash<QString, bool> found) {
+            *answers = std::move(found);
+            waiter.resume();
+        });
+    }
+    UdpAnswers await_resume() { return *answers_; }
+
+private:
+    QStringList endpoints_;
+    std::shared_ptr<UdpAnswers> answers_ = std::make_shared<UdpAnswers>();
+};
+
+// Asks again, in the background, whether UDP reaches the TURN servers, for the next call.
+void probeAhead(const std::shared_ptr<UdpAnswers>& known, const QStringList& endpoints)
+{
+    if (!endpoints.isEmpty())
+        probeStunOverUdp(endpoints, [known](QHash<QString, bool> answers) { known->insert(answers); });
+}
 
 // A phone's offer as small as webrtcbin takes it: audio and video, every codec the host decodes.
 QByteArray warmUpOffer()
@@ -193,19 +224,35 @@ QCoro::Task<std::shared_ptr<rtc::PeerConnection>> Engine::createPeerConnection(
     rtc::RtcConfiguration configuration, rtc::RtcConstraints constraints)
 {
     Q_UNUSED(constraints);  // webrtcbin always uses DTLS-SRTP key agreement
+    configuration = configuration.withTimeLimitedTurn(QDateTime::currentSecsSinceEpoch() + kTurnCredentialLifetimeSecs);
     const QStringList hosts = iceServerHosts(configuration);
     const auto known = knownAddresses_;
     QHash<QString, QString> addresses = *known;
-    if (std::all_of(hosts.begin(), hosts.end(), [&](const QString& host) { return addresses.contains(host); })) {
+    const bool namesKnown
+        = std::all_of(hosts.begin(), hosts.end(), [&](const QString& host) { return addresses.contains(host); });
+    if (namesKnown) {
         // Looked up before: used at once, so the phone's offer never waits for a resolver,
-        // and looked up again for the next connection.
+        // and looked up again (and UDP asked again) for the next connection.
         lookUpAhead(configuration);
     } else {
         HostLookup lookup(hosts);
         addresses = co_await lookup;
         known->insert(addresses);
     }
-    const WebRtcBinIceServers servers = mapIceServers(configuration, addresses);
+    // Whether TURN over UDP gets through decides between UDP and TCP (see mapIceServers). Known
+    // answers are used at once and asked again for the next call; the first call waits.
+    const QStringList udpTurn = udpTurnEndpoints(configuration, addresses);
+    const auto knownUdp = udpAnswers_;
+    UdpAnswers udpAnswers = *knownUdp;
+    if (std::all_of(udpTurn.begin(), udpTurn.end(), [&](const QString& e) { return udpAnswers.contains(e); })) {
+        if (!namesKnown)
+            probeAhead(knownUdp, udpTurn);
+    } else {
+        UdpProbes probes(udpTurn);
+        udpAnswers = co_await probes;
+        knownUdp->insert(udpAnswers);
+    }
+    const WebRtcBinIceServers servers = mapIceServers(configuration, addresses, udpAnswers);
     for (const QString& note : servers.dropped)
         qCInfo(lcLink) << "ICE server left out:" << note;
     co_return std::make_shared<GstPeerConnection>(servers, jitterLatencyMs_, localNameQueries_);
@@ -213,11 +260,21 @@ QCoro::Task<std::shared_ptr<rtc::PeerConnection>> Engine::createPeerConnection(
 
 void Engine::lookUpAhead(const rtc::RtcConfiguration& configuration)
 {
-    for (const QString& host : iceServerHosts(configuration)) {
-        QHostInfo::lookupHost(
-            host, QCoreApplication::instance(), [known = knownAddresses_, host](const QHostInfo& info) {
+    const QStringList hosts = iceServerHosts(configuration);
+    // Once every name has answered, whether UDP reaches the TURN servers is asked too.
+    const auto probeWhenResolved = [known = knownAddresses_, udp = udpAnswers_, configuration,
+                                       remaining = std::make_shared<qsizetype>(hosts.size())] {
+        if (--*remaining <= 0)
+            probeAhead(udp, udpTurnEndpoints(configuration, *known));
+    };
+    if (hosts.isEmpty())
+        probeAhead(udpAnswers_, udpTurnEndpoints(configuration, *knownAddresses_));
+    for (const QString& host : hosts) {
+        QHostInfo::lookupHost(host, QCoreApplication::instance(),
+            [known = knownAddresses_, host, probeWhenResolved](const QHostInfo& info) {
                 if (const QString address = preferredAddress(info); !address.isEmpty())
                     known->insert(host, address);
+                probeWhenResolved();
             });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/answerer.h"
+#include "link/gst/ice_servers.h"
 #include "link/mdns/mdns_resolver.h"
 #include "link/rtc/peer_connection.h"
 
@@ -13,6 +14,10 @@ namespace vorka::gst {
 // Jitter-buffer latency of the receive path. Every packet waits this long; it is also
 // the time a lost packet has to be retransmitted (NACK) before it counts as lost.
 constexpr unsigned kDefaultJitterLatencyMs = 50;
+
+// How long the TURN credential derived for one call is valid. The TURN server checks it when
+// the call's allocation is made and keeps the session's key for its refreshes.
+constexpr qint64 kTurnCredentialLifetimeSecs = 24 * 60 * 60;
 
 // Initialises GStreamer once per process and starts making the DTLS certificate in the
 // background, so that the first offer does not wait for it. Any thread; idempotent.
@@ -30,7 +35,8 @@ public:
         rtc::RtcConfiguration configuration, rtc::RtcConstraints constraints) override;
     QCoro::Task<std::shared_ptr<rtc::MediaStream>> createLocalMediaStream(QString label) override;
 
-    // Looks the ICE servers' names up in the background for the next connection. UI thread.
+    // Looks the ICE servers' names up in the background for the next connection, then asks
+    // whether UDP reaches its TURN servers. UI thread.
     void lookUpAhead(const rtc::RtcConfiguration& configuration);
 
     // How the next connections ask for the phone's ".local" names where the system does not
@@ -42,6 +48,8 @@ private:
     mdns::MdnsResolver::Options localNameQueries_;
     // The ICE servers' names as last looked up (name -> address), shared with lookups in flight.
     std::shared_ptr<QHash<QString, QString>> knownAddresses_ = std::make_shared<QHash<QString, QString>>();
+    // Whether each TURN server ("IP:PORT") answered over UDP when last asked.
+    std::shared_ptr<UdpAnswers> udpAnswers_ = std::make_shared<UdpAnswers>();
 };
 
 // The answerer factory of the application: WebRtcHost on the webrtcbin engine with the

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 namespace vorka::gst {
@@ -57,6 +58,17 @@ QString encoded(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+QString hostPort(const QString& address, int port)
+{
+    return QStringLiteral("%1:%2").arg(addressForUrl(address)).arg(port);
+}
+
+// TURN (not TURN over TLS) without a transport, or with UDP named, reaches its server over UDP.
+bool isUdpTurn(const ServerUrl& url)
+{
+    return url.scheme == QLatin1String("turn") && url.transport != QLatin1String("tcp");
+}
+
 }  // namespace
 
 QStringList iceServerHosts(const rtc::RtcConfiguration& configuration)
@@ -70,9 +82,32 @@ QStringList iceServerHosts(const rtc::RtcConfiguration& configuration)
     return hosts;
 }
 
-WebRtcBinIceServers mapIceServers(const rtc::RtcConfiguration& configuration, const QHash<QString, QString>& addresses)
+QStringList udpTurnEndpoints(const rtc::RtcConfiguration& configuration, const QHash<QString, QString>& addresses)
+{
+    QStringList endpoints;
+    for (const rtc::IceServer& server : configuration.iceServers) {
+        const auto url = parseServerUrl(server.urls);
+        if (!url || !isUdpTurn(*url) || server.username.isEmpty() || server.credential.isEmpty())
+            continue;
+        const QString address = resolved(url->host, addresses);
+        const QString endpoint = address.isEmpty() ? QString() : hostPort(address, url->port);
+        if (!endpoint.isEmpty() && !endpoints.contains(endpoint))
+            endpoints.append(endpoint);
+    }
+    return endpoints;
+}
+
+WebRtcBinIceServers mapIceServers(
+    const rtc::RtcConfiguration& configuration, const QHash<QString, QString>& addresses, const UdpAnswers& udpAnswers)
 {
     WebRtcBinIceServers mapped;
+    struct Turn {
+        QString uri;
+        QString endpoint;
+        bool udp = false;
+        QString url;
+    };
+    QList<Turn> turns;
     for (const rtc::IceServer& server : configuration.iceServers) {
         const auto url = parseServerUrl(server.urls);
         if (!url) {
@@ -84,13 +119,13 @@ WebRtcBinIceServers mapIceServers(const rtc::RtcConfiguration& configuration, co
             mapped.dropped.append(server.urls + QStringLiteral(": host name did not resolve"));
             continue;
         }
-        const QString hostPort = QStringLiteral("%1:%2").arg(addressForUrl(address)).arg(url->port);
+        const QString endpoint = hostPort(address, url->port);
         if (url->scheme.startsWith(QLatin1String("stun"))) {
             if (!mapped.stunServer.isEmpty()) {
                 mapped.dropped.append(server.urls + QStringLiteral(": webrtcbin takes a single STUN server"));
                 continue;
             }
-            mapped.stunServer = url->scheme + QStringLiteral("://") + hostPort;
+            mapped.stunServer = url->scheme + QStringLiteral("://") + endpoint;
             continue;
         }
         if (server.username.isEmpty() || server.credential.isEmpty()) {
@@ -98,10 +133,27 @@ WebRtcBinIceServers mapIceServers(const rtc::RtcConfiguration& configuration, co
             continue;
         }
         QString turn = url->scheme + QStringLiteral("://") + encoded(server.username) + QLatin1Char(':')
-            + encoded(server.credential) + QLatin1Char('@') + hostPort;
+            + encoded(server.credential) + QLatin1Char('@') + endpoint;
         if (!url->transport.isEmpty())
             turn += QStringLiteral("?transport=") + url->transport;
-        mapped.turnServers.append(turn);
+        turns.append({turn, endpoint, isUdpTurn(*url), server.urls});
+    }
+    const auto offeredOver = [&turns](const QString& endpoint, bool udp) {
+        return std::any_of(
+            turns.begin(), turns.end(), [&](const Turn& turn) { return turn.endpoint == endpoint && turn.udp == udp; });
+    };
+    for (const Turn& turn : turns) {
+        const auto answered = udpAnswers.constFind(turn.endpoint);
+        const bool known = answered != udpAnswers.constEnd();
+        if (known && *answered && !turn.udp && offeredOver(turn.endpoint, true)) {
+            mapped.dropped.append(turn.url + QStringLiteral(": the server answers over UDP, which is used instead"));
+            continue;
+        }
+        if (known && !*answered && turn.udp && offeredOver(turn.endpoint, false)) {
+            mapped.dropped.append(turn.url + QStringLiteral(": no answer over UDP, TCP is used instead"));
+            continue;
+        }
+        mapped.turnServers.append(turn.uri);
     }
     return mapped;
 }

@@ -31,6 +31,10 @@ struct RtcConfiguration {
 
     // Public STUN, the server's STUN, then the server's TURN over UDP and over TCP.
     static RtcConfiguration fromSettings(const Settings& settings);
+    // The configuration with each TURN user name and credential replaced by a pair derived
+    // from them that expires at expiresAtSecs (Unix time): the configured credential is the
+    // secret the TURN server shares (coturn's use-auth-secret), so it never travels itself.
+    RtcConfiguration withTimeLimitedTurn(qint64 expiresAtSecs) const;
     // The configuration as the map form engines that take maps expect ("iceServers", ...).
     QVariantMap toMap() const;
 };
