@@ -3,6 +3,7 @@
 // on the local network.
 
 #include "core/logging.h"
+#include "ice_server_options.h"
 #include "lan_address.h"
 #include "stop_signals.h"
 #include "tls/tls_identity.h"
@@ -156,6 +157,8 @@ int main(int argc, char** argv)
     testRefuseWebSocketOption.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({portOption, hostOption, tlsOption, trustedProxyOption, feedbackOption, devAutoJoinOption,
         lanOption, tlsHostOption, tlsPortOption, tlsCertOption, tlsKeyOption, testRefuseWebSocketOption});
+    const IceServerOptions iceServerOptions;
+    iceServerOptions.addTo(parser);
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -212,8 +215,14 @@ int main(int argc, char** argv)
             return fail(error);
     }
 
+    QString iceServerError;
+    auto phoneIceServers = iceServerOptions.read(parser, &iceServerError);
+    if (!phoneIceServers)
+        return fail(iceServerError);
+
     vorka::server::ServerOptions options;
     options.feedbackFile = feedbackFile;
+    options.phoneIceServers = std::move(*phoneIceServers);
     options.devAutoJoin = parser.isSet(devAutoJoinOption);
     options.testRefuseWebSocket = parser.isSet(testRefuseWebSocketOption);
     options.trustedProxies = trustedProxies;

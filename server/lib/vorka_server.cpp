@@ -65,6 +65,7 @@ VorkaServer::VorkaServer(ServerOptions options, QObject* parent)
         [this](QTcpSocket* socket, const QHostAddress& client) { eventStreams_.open(socket, client); });
     frontDoor_.setTrustedProxies(options.trustedProxies);
     relay_.setDevAutoJoin(options.devAutoJoin);
+    relay_.setPhoneIceServers(PhoneIceServers(std::move(options.phoneIceServers)));
     relay_.setRoleObserver([this](QTcpSocket* socket, bool hasRole) { frontDoor_.gate().setSettled(socket, hasRole); });
     descriptorWatch_.setInterval(descriptorWatchMs);
     connect(&descriptorWatch_, &QTimer::timeout, this, &VorkaServer::followDescriptorLimit);

@@ -28,6 +28,8 @@ struct ServerOptions {
     // Test only: WebSocket upgrades on the TLS listener are cut off, as for a phone browser that
     // cannot open a secure WebSocket, so phones must use the event-stream transport there.
     bool testRefuseWebSocket = false;
+    // The STUN and TURN servers a phone is given when it joins; none by default (one network).
+    PhoneIceServerOptions phoneIceServers;
 };
 
 // The whole server on one port: /ws for the relay (and /relay/events with /relay/send for

@@ -8,6 +8,7 @@ import {
     MAX_RETRY_MS,
     PhoneLink,
     codeFromSearch,
+    iceServersFrom,
     parseMessage,
     relayUrlFor,
     retryDelay,
@@ -337,4 +338,32 @@ test("code, relay address, delays and language helpers", () => {
     assert.equal(pickLanguage([]), "tr");
     assert.equal(textsFor("en")("retrying", { seconds: 4 }), "Connection lost. Retrying in 4 s...");
     assert.equal(textsFor("tr")("live"), "Canli");
+});
+
+test("the peer connection gets the ICE servers that came with joined, and nothing malformed", async () => {
+    const given = [];
+    const env = makeLink();
+    const createPeer = env.link.createPeer;
+    env.link.createPeer = (iceServers) => {
+        given.push(iceServers);
+        return createPeer(iceServers);
+    };
+    env.link.start("483920", { kind: "video" }, { id: "stream" });
+    env.lastSocket().open();
+    const turn = { urls: ["turn:turn.example:3478?transport=udp"], username: "1700000000:phone-1", credential: "c2VjcmV0" };
+    env.lastSocket().receive({
+        type: "joined",
+        iceServers: [
+            { urls: "stun:turn.example:3478" },
+            turn,
+            { urls: ["turn:turn.example:3478?transport=tcp"] }, // no credential
+            { urls: ["https://example.org/"] },
+            null,
+            "stun:x",
+        ],
+    });
+    await flush();
+    assert.deepEqual(given[0], [{ urls: ["stun:turn.example:3478"] }, turn]);
+    assert.deepEqual(iceServersFrom(undefined), []);
+    assert.deepEqual(iceServersFrom({ urls: "stun:a" }), []);
 });

@@ -4,6 +4,7 @@
 
 #include "core/log_categories.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -224,7 +225,10 @@ void RelayServer::attachPhone(Connection* connection, Client& client, Session& s
     session.phone = connection;
     qCDebug(lcServer) << "phone from" << connection->peerAddress().toString() << "joined a session";
     setRole(client, Role::phone, code);
-    sendType(connection, QStringLiteral("joined"));
+    QJsonObject joined {{QStringLiteral("type"), QStringLiteral("joined")}};
+    if (!phoneIceServers_.isEmpty())
+        joined.insert(QStringLiteral("iceServers"), phoneIceServers_.forNewPhone());
+    connection->sendText(compactJson(joined));
     sendType(session.host, QStringLiteral("peer_joined"));
 }
 

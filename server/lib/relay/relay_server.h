@@ -2,6 +2,7 @@
 
 #include "relay/host_claim.h"
 #include "relay/join_rate_limiter.h"
+#include "relay/phone_ice_servers.h"
 #include "relay/relay_channel.h"
 #include "relay/session_registry.h"
 #include "ws/websocket_connection.h"
@@ -49,6 +50,8 @@ public:
     // Development only: a phone's join with the code "auto" takes the newest session that has
     // no phone yet, so a demo can pair a simulated phone without anyone typing the code.
     void setDevAutoJoin(bool enabled) { devAutoJoin_ = enabled; }
+    // What a phone's "joined" carries for its peer connection (nothing when empty).
+    void setPhoneIceServers(PhoneIceServers servers) { phoneIceServers_ = std::move(servers); }
 
 private:
     enum class Role { idle, host, phone };
@@ -87,6 +90,7 @@ private:
     QHash<Connection*, Client> clients_;
     RoleObserver roleObserver_;
     bool devAutoJoin_ = false;
+    PhoneIceServers phoneIceServers_;
 };
 
 }  // namespace vorka::server

@@ -26,6 +26,7 @@ let pausedByHiding = false;
 let resumeOnShow = false; // the page went into the back cache while live
 
 const log = (...parts) => console.info("[vorka]", ...parts);
+const relayOnly = new URLSearchParams(location.search).get("relay") === "1";
 const urls = relayUrlsFor(location);
 const transport = new RelayTransport({
     urls,
@@ -36,8 +37,15 @@ const transport = new RelayTransport({
 const link = new PhoneLink({
     url: urls.webSocket,
     openSocket: () => transport.open(),
-    // Host candidates are enough on one network; nothing is asked of servers outside it.
-    createPeer: () => new RTCPeerConnection({ iceServers: [], bundlePolicy: "max-bundle" }),
+    // The STUN and TURN servers come from the relay with "joined" (none on a relay for one
+    // network, where host candidates are enough). "?relay=1" keeps to relayed candidates, for
+    // tests and for checking a TURN server.
+    createPeer: (iceServers) =>
+        new RTCPeerConnection({
+            iceServers,
+            bundlePolicy: "max-bundle",
+            iceTransportPolicy: relayOnly ? "relay" : "all",
+        }),
     onState: showLinkState,
     log,
 });
@@ -311,6 +319,18 @@ window.vorkaPhone = {
             }
         }
         return limits;
+    },
+    // How the call's media goes: the selected pair's local candidate type ("host", "srflx",
+    // "relay"), and for a relayed one the transport to the TURN server ("udp", "tcp", "tls").
+    selectedPath: async () => {
+        const stats = link.peer ? await link.peer.getStats() : new Map();
+        let pairId = "";
+        for (const report of stats.values())
+            if (report.type === "transport" && report.selectedCandidatePairId)
+                pairId = report.selectedCandidatePairId;
+        const pair = stats.get(pairId);
+        const local = pair ? stats.get(pair.localCandidateId) : null;
+        return { localType: local ? local.candidateType : "", relayProtocol: (local && local.relayProtocol) || "" };
     },
     videoSize: () => {
         const track = camera.track;

@@ -33,6 +33,31 @@ export function relayUrlFor(location) {
     return `${scheme}//${location.host}/ws`;
 }
 
+// The ICE servers the relay gave with "joined", in RTCConfiguration form: entries whose "urls"
+// are stun:, turn: or turns: addresses, a TURN entry with its user name and credential (the
+// relay's own, which expire). Anything else is left out; none at all means host candidates only.
+export function iceServersFrom(value) {
+    if (!Array.isArray(value))
+        return [];
+    const isServerUrl = (url) => typeof url === "string" && /^(stuns?|turns?):/.test(url);
+    const servers = [];
+    for (const entry of value) {
+        if (entry === null || typeof entry !== "object")
+            continue;
+        const urls = (Array.isArray(entry.urls) ? entry.urls : [entry.urls]).filter(isServerUrl);
+        if (urls.length === 0)
+            continue;
+        const turn = urls.some((url) => url.startsWith("turn"));
+        if (!turn) {
+            servers.push({ urls });
+            continue;
+        }
+        if (typeof entry.username === "string" && typeof entry.credential === "string")
+            servers.push({ urls, username: entry.username, credential: entry.credential });
+    }
+    return servers;
+}
+
 // One JSON object with a string "type", or null.
 export function parseMessage(text) {
     let message;
@@ -78,7 +103,7 @@ const JOIN_ERRORS = new Map([
 
 export class PhoneLink {
     // openSocket(url) -> WebSocket-like (send, close, onopen/onmessage/onclose/onerror);
-    // createPeer() -> RTCPeerConnection-like; onState(state, detail) for the page.
+    // createPeer(iceServers) -> RTCPeerConnection-like; onState(state, detail) for the page.
     constructor({ url, openSocket, createPeer, onState = () => {}, timers = globalThis, random = Math.random, log = () => {} }) {
         Object.assign(this, { url, openSocket, createPeer, onState, timers, random, log });
         this.state = LinkState.idle;
@@ -200,7 +225,7 @@ export class PhoneLink {
         }
         switch (message.type) {
         case "joined":
-            this.onJoined();
+            this.onJoined(message);
             break;
         case "answer":
             this.onAnswer(message);
@@ -220,7 +245,7 @@ export class PhoneLink {
         }
     }
 
-    onJoined() {
+    onJoined(message) {
         this.everJoined = true;
         if (this.rejoining && this.callIsLive()) {
             // Back with the PC through the relay; the call never stopped, so there is nothing to offer.
@@ -232,7 +257,7 @@ export class PhoneLink {
         this.rejoining = false;
         this.setState(LinkState.negotiating);
         this.closePeer();
-        const peer = this.createPeer();
+        const peer = this.createPeer(iceServersFrom(message.iceServers));
         this.peer = peer;
         this.answered = false;
         this.pendingCandidates = [];
