@@ -5,9 +5,12 @@
 #include "link/gst/gst_engine.h"
 #include "link/video_renderer.h"
 #include "support/child_process.h"
+#include "support/headless_chromium.h"
 #include "support/test_paths.h"
+#include "tls/self_signed_certificate.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +38,61 @@ inline std::unique_ptr<ChildProcess> startRelay(int port, const QTemporaryDir& d
         return nullptr;
     return server;
 }
+
+// vorka-server with its TLS listener for phone browsers on loopback (its data in dir), and
+// headless Chromium on its phone page with a fake camera, in Turkish, trusting that server's
+// certificate and no other.
+class PhonePageServer {
+public:
+    PhonePageServer(const QTemporaryDir& dir, int port, int tlsPort)
+        : dir_(dir)
+        , port_(port)
+        , tlsPort_(tlsPort)
+    {
+    }
+
+    // Started with the TLS listener up, or nullptr.
+    std::unique_ptr<ChildProcess> start(const QStringList& extraArguments = {})
+    {
+        auto server = std::make_unique<ChildProcess>(builtProgram("vorka-server"),
+            QStringList {"--port", QString::number(port_), "--feedback-file", dir_.filePath("feedback.jsonl"), "--lan",
+                "--tls-host", "127.0.0.1", "--tls-port", QString::number(tlsPort_)}
+                + extraArguments,
+            QStringList {"XDG_DATA_HOME=" + dir_.filePath("data")});
+        QString output;
+        if (!server->start() || !server->waitForOutput("vorka-server certificate SHA-256", output)) {
+            qWarning().noquote() << output;
+            return nullptr;
+        }
+        QFile certificate(dir_.filePath("data/VORKA/vorka-server/tls/phone-link-cert.pem"));
+        if (!certificate.open(QIODevice::ReadOnly))
+            return nullptr;
+        certificatePin_ = server::publicKeyPinSha256(certificate.readAll());
+        return server;
+    }
+
+    // The page with this query ("code=483920"), started, or nullptr.
+    std::unique_ptr<HeadlessChromium> openPage(const QString& query, const QStringList& extraArguments = {}) const
+    {
+        const QString url = QStringLiteral("https://127.0.0.1:%1/phone?%2").arg(tlsPort_).arg(query);
+        auto page = std::make_unique<HeadlessChromium>(url,
+            QStringList {"--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
+                "--ignore-certificate-errors-spki-list=" + QString::fromLatin1(certificatePin_), "--lang=tr",
+                "--accept-lang=tr-TR,tr"}
+                + extraArguments);
+        if (!page->start()) {
+            qWarning().noquote() << page->output();
+            return nullptr;
+        }
+        return page;
+    }
+
+private:
+    const QTemporaryDir& dir_;
+    int port_;
+    int tlsPort_;
+    QByteArray certificatePin_;
+};
 
 // The session controller with the webrtcbin answerer on the relay at url, started, with each
 // status it showed in order.

@@ -43,7 +43,7 @@ private:
     QTemporaryDir dir_;
     int port_ = 0;
     int tlsPort_ = 0;
-    QByteArray certificatePin_;
+    std::unique_ptr<PhonePageServer> phonePages_;
 };
 
 void TestPhonePage::initTestCase()
@@ -57,47 +57,17 @@ void TestPhonePage::initTestCase()
     port_ = freeTcpPort();
     tlsPort_ = freeTcpPort();
     QVERIFY(port_ != tlsPort_);
+    phonePages_ = std::make_unique<PhonePageServer>(dir_, port_, tlsPort_);
 }
 
 std::unique_ptr<ChildProcess> TestPhonePage::startServer(const QStringList& extraArguments)
 {
-    auto server = std::make_unique<ChildProcess>(builtProgram("vorka-server"),
-        QStringList {"--port", QString::number(port_), "--feedback-file", dir_.filePath("feedback.jsonl"), "--lan",
-            "--tls-host", "127.0.0.1", "--tls-port", QString::number(tlsPort_)}
-            + extraArguments,
-        QStringList {"XDG_DATA_HOME=" + dir_.filePath("data")});
-    if (!server->start())
-        return nullptr;
-    QString output;
-    if (!server->waitForOutput("vorka-server certificate SHA-256", output)) {
-        qWarning().noquote() << output;
-        return nullptr;
-    }
-    QFile certificate(dir_.filePath("data/VORKA/vorka-server/tls/phone-link-cert.pem"));
-    if (!certificate.open(QIODevice::ReadOnly))
-        return nullptr;
-    certificatePin_ = server::publicKeyPinSha256(certificate.readAll());
-    return server;
+    return phonePages_->start(extraArguments);
 }
 
 std::unique_ptr<HeadlessChromium> TestPhonePage::openPage(const QString& code)
 {
-    const QString url = QStringLiteral("https://127.0.0.1:%1/phone?code=%2").arg(tlsPort_).arg(code);
-    auto page = std::make_unique<HeadlessChromium>(url,
-        QStringList {
-            "--use-fake-device-for-media-stream",
-            "--use-fake-ui-for-media-stream",
-            // Trusts the server's self-signed certificate, and only it.
-            "--ignore-certificate-errors-spki-list=" + QString::fromLatin1(certificatePin_),
-            "--lang=tr",
-            "--accept-lang=tr-TR,tr",
-            "--window-size=412,860",
-        });
-    if (!page->start()) {
-        qWarning().noquote() << page->output();
-        return nullptr;
-    }
-    return page;
+    return phonePages_->openPage("code=" + code, {"--window-size=412,860"});
 }
 
 void TestPhonePage::goLive(HostShellState& state, std::unique_ptr<HeadlessChromium>& page, const QString& transport)

@@ -9,7 +9,6 @@
 #include "support/headless_chromium.h"
 #include "support/turn_allocation.h"
 #include "support/turn_server.h"
-#include "tls/self_signed_certificate.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -58,14 +57,13 @@ private:
     QStringList turnUrls() const;
     std::unique_ptr<TestTurnServer> startTurn(bool udp);
     std::unique_ptr<ChildProcess> startServer();
-    std::unique_ptr<HeadlessChromium> openPage(const QString& code);
 
     QTemporaryDir dir_;
     QByteArray secret_ = randomSecret();
     int turnPort_ = 0;
     int port_ = 0;
     int tlsPort_ = 0;
-    QByteArray certificatePin_;
+    std::unique_ptr<PhonePageServer> phonePages_;
 };
 
 void TestTurnRelay::initTestCase()
@@ -76,6 +74,7 @@ void TestTurnRelay::initTestCase()
     turnPort_ = freeTcpPort();
     port_ = freeTcpPort();
     tlsPort_ = freeTcpPort();
+    phonePages_ = std::make_unique<PhonePageServer>(dir_, port_, tlsPort_);
     // The host's settings: every server on loopback, the TURN server's secret as its credential.
     qputenv("VORKA_SERVER_HOST", TestTurnServer::callAddress().toString().toUtf8());
     qputenv("VORKA_STUN_HOST", "127.0.0.1");
@@ -163,38 +162,12 @@ void TestTurnRelay::phoneCredentialsAreItsOwnAndExpire()
 
 std::unique_ptr<ChildProcess> TestTurnRelay::startServer()
 {
-    QStringList arguments {"--port", QString::number(port_), "--feedback-file", dir_.filePath("feedback.jsonl"),
-        "--lan", "--tls-host", "127.0.0.1", "--tls-port", QString::number(tlsPort_), "--stun-url",
+    QStringList arguments {"--stun-url",
         QStringLiteral("stun:%1:%2").arg(TestTurnServer::callAddress().toString()).arg(turnPort_), "--turn-secret-file",
         dir_.filePath("turn-secret")};
     for (const QString& url : turnUrls())
         arguments << "--turn-url" << url;
-    auto server = std::make_unique<ChildProcess>(
-        builtProgram("vorka-server"), arguments, QStringList {"XDG_DATA_HOME=" + dir_.filePath("data")});
-    QString output;
-    if (!server->start() || !server->waitForOutput("vorka-server certificate SHA-256", output)) {
-        qWarning().noquote() << output;
-        return nullptr;
-    }
-    QFile certificate(dir_.filePath("data/VORKA/vorka-server/tls/phone-link-cert.pem"));
-    if (!certificate.open(QIODevice::ReadOnly))
-        return nullptr;
-    certificatePin_ = server::publicKeyPinSha256(certificate.readAll());
-    return server;
-}
-
-std::unique_ptr<HeadlessChromium> TestTurnRelay::openPage(const QString& code)
-{
-    const QString url = QStringLiteral("https://127.0.0.1:%1/phone?code=%2&relay=1").arg(tlsPort_).arg(code);
-    auto page = std::make_unique<HeadlessChromium>(url,
-        QStringList {"--use-fake-device-for-media-stream", "--use-fake-ui-for-media-stream",
-            "--ignore-certificate-errors-spki-list=" + QString::fromLatin1(certificatePin_), "--lang=tr",
-            "--accept-lang=tr-TR,tr"});
-    if (!page->start()) {
-        qWarning().noquote() << page->output();
-        return nullptr;
-    }
-    return page;
+    return phonePages_->start(arguments);
 }
 
 void TestTurnRelay::browserRelayedThroughTurnGoesLive_data()
@@ -224,7 +197,7 @@ void TestTurnRelay::browserRelayedThroughTurnGoesLive()
     HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
     state.start();
     QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
-    auto page = openPage(state.code());
+    auto page = phonePages_->openPage("relay=1&code=" + state.code());
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(state.status(), kLive, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(page->evaluate("window.vorkaPhone.text()").toString(), QStringLiteral("Canli"), 10000);
