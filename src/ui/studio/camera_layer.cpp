@@ -1,9 +1,14 @@
 #include "ui/studio/camera_layer.h"
 
 #include "link/video_renderer.h"
+#include "ui/studio/stage_layers.h"
 #include "ui/theme/edge_bands.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vorka {
 
@@ -97,13 +102,61 @@ const QImage& CameraLayer::picture()
     return picture_ ? *picture_ : none;
 }
 
-void CameraLayer::paintEvent(QPaintEvent*)
+void CameraLayer::setBackdrop(StudioBackground* backdrop)
+{
+    backdrop_ = backdrop;
+    // Opaque only while the layer can paint everything beneath it itself.
+    const bool opaque = paintsBackdrop();
+    if (opaque != testAttribute(Qt::WA_OpaquePaintEvent)) {
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        update();
+    }
+}
+
+bool CameraLayer::paintsBackdrop() const
+{
+    return backdrop_ && backdrop_->cachesPicture();
+}
+
+QRegion CameraLayer::seeThrough() const
+{
+    if (look_.bgRemove || !picture_ || picture_->isNull())
+        return rect();
+    // Elsewhere the picture is opaque: every pass keeps alpha at 255 without the key.
+    const double radius = std::clamp(look_.cornerRadius, 0.0, std::min(width(), height()) / 2.0);
+    const int r = int(std::ceil(radius));
+    if (r == 0)
+        return {};
+    const int w = width(), h = height();
+    QRegion corners;
+    for (const QRect& corner :
+        {QRect(0, 0, r, r), QRect(w - r, 0, r, r), QRect(0, h - r, r, r), QRect(w - r, h - r, r, r)})
+        corners += corner;
+    return corners;
+}
+
+void CameraLayer::paintBackdrop(QPainter& p, const QRegion& dirty)
+{
+    const QImage* under = backdrop_->cachedPicture();
+    if (!under)
+        return;
+    const qreal dpr = under->devicePixelRatio();
+    // The backdrop lies beside the layer in the widget tree, not above it.
+    const QPoint offset = mapTo(window(), QPoint(0, 0)) - backdrop_->mapTo(window(), QPoint(0, 0));
+    for (const QRect& part : seeThrough() & dirty) {
+        const QRect source = QRectF(QPointF(part.topLeft() + offset) * dpr, QSizeF(part.size()) * dpr).toAlignedRect();
+        drawImageInStrips(p, (QPointF(part.topLeft()) * dpr).toPoint(), *under, source, dpr);
+    }
+}
+
+void CameraLayer::paintEvent(QPaintEvent* event)
 {
     const QImage& image = picture();
-    if (image.isNull())
-        return;
     QPainter p(this);
-    drawImageInStrips(p, QPoint(0, 0), image, image.rect(), image.devicePixelRatio());
+    if (paintsBackdrop())
+        paintBackdrop(p, event->region());
+    if (!image.isNull())
+        drawImageInStrips(p, QPoint(0, 0), image, image.rect(), image.devicePixelRatio());
 }
 
 }  // namespace vorka

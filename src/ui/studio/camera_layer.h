@@ -9,10 +9,15 @@
 namespace vorka {
 
 class VideoRenderer;
+class StudioBackground;
 
 // The camera picture inside the stage's frame: the renderer's newest frame through the
 // composer. A frame is composed once, when it arrives or the look or size changes; other
 // repaints (the animated backdrop below) only blit the result.
+//
+// Over a backdrop that is one cached picture, the layer paints that picture itself where
+// the camera lets it through (the rounded corners, what the key removed) and is opaque:
+// a new frame then repaints the layer alone, not the backdrop and window beneath it.
 //
 // It tells the renderer the box it shows frames in while it is visible in an exposed
 // window, and that it shows none otherwise (so nothing is decoded for it while its window
@@ -24,6 +29,10 @@ public:
     ~CameraLayer() override;
 
     void setLook(const CameraLook& look);
+    // What lies beneath the layer (nullptr: nothing it can paint; Qt paints what lies
+    // beneath). Asked again for its picture at every paint.
+    void setBackdrop(StudioBackground* backdrop);
+    bool paintsBackdrop() const;
     const CameraLook& look() const { return look_; }
     // Composes now (when dirty) and returns the picture: tests and benchmarks.
     const QImage& picture();
@@ -37,6 +46,8 @@ protected:
 
 private:
     void markDirty();
+    void paintBackdrop(QPainter& painter, const QRegion& dirty);
+    QRegion seeThrough() const;
     void reportViewBox();
     QSize deviceSize() const;
 
@@ -46,6 +57,7 @@ private:
     const QImage* picture_ = nullptr;  // the composer's buffer: no copy, no detach
     bool dirty_ = true;
     QPointer<QWindow> watchedWindow_;
+    QPointer<StudioBackground> backdrop_;
 };
 
 }  // namespace vorka

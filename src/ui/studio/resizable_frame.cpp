@@ -86,6 +86,18 @@ ResizableFrame::ResizableFrame(QWidget* parent)
     });
 }
 
+ResizableFrame::~ResizableFrame()
+{
+    delete child_;  // not a child of the frame's own
+}
+
+void ResizableFrame::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    if (child_)
+        child_->setVisible(visible);
+}
+
 void ResizableFrame::setConfig(const Config& config)
 {
     const Config old = config_;
@@ -128,11 +140,12 @@ void ResizableFrame::setChild(QWidget* child)
         child_->deleteLater();
     child_ = child;
     if (child_) {
-        child_->setParent(this);
+        child_->setParent(parentWidget() ? parentWidget() : this);
         child_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        child_->stackUnder(chrome_);
-        child_->setGeometry(rect_.toRect());
-        child_->show();
+        if (parentWidget())
+            child_->stackUnder(this);
+        placeChild();
+        child_->setVisible(!isHidden());
     }
 }
 
@@ -148,13 +161,19 @@ void ResizableFrame::applyRect(const QRectF& rect)
     const QRect before = paintArea(rect_);
     rect_ = rect;
     chrome_->setGeometry(QRect(QPoint(0, 0), size()));
-    if (child_) {
-        // Whole pixels, rounded edge by edge so neighbouring frames never gap.
-        const QPoint topLeft(qRound(rect.left()), qRound(rect.top()));
-        const QPoint bottomRight(qRound(rect.right()), qRound(rect.bottom()));
-        child_->setGeometry(QRect(topLeft, bottomRight - QPoint(1, 1)));
-    }
+    placeChild();
     update(before.united(paintArea(rect_)));
+}
+
+void ResizableFrame::placeChild()
+{
+    if (!child_)
+        return;
+    // Whole pixels, rounded edge by edge so neighbouring frames never gap.
+    const QPoint topLeft(qRound(rect_.left()), qRound(rect_.top()));
+    const QPoint bottomRight(qRound(rect_.right()), qRound(rect_.bottom()));
+    const QRect inFrame(topLeft, bottomRight - QPoint(1, 1));
+    child_->setGeometry(child_->parentWidget() == this ? inFrame : inFrame.translated(pos()));
 }
 
 void ResizableFrame::emitRect(const QRectF& rect)

@@ -33,16 +33,21 @@ public:
     };
 
     explicit ResizableFrame(QWidget* parent = nullptr);
+    ~ResizableFrame() override;
 
     // New values from the parent. The first call takes the rect as it is; later calls
     // clamp a changed rect, or the current one when only bounds or minimum changed.
     void setConfig(const Config& config);
     // The content, placed over the rectangle (it is clipped by the content itself to at
-    // least kBodyRadius) and made transparent for the mouse.
+    // least kBodyRadius) and made transparent for the mouse. It lives in the frame's parent,
+    // just under the frame (which covers the whole bounds area): there an opaque content
+    // hides what lies beneath it from Qt, so repainting it repaints nothing else (inside the
+    // transparent frame it would not). It is shown and hidden with the frame.
     void setChild(QWidget* child);
     QWidget* child() const { return child_; }
 
     QRectF frameRect() const { return rect_; }
+    void setVisible(bool visible) override;
     bool isSelected() const { return config_.selected; }
     // The selection look, 0 (not selected) to 1, animated over 180 ms.
     qreal selectionLook() const { return look_; }
@@ -64,6 +69,7 @@ private:
 
     void emitRect(const QRectF& rect);
     void applyRect(const QRectF& rect);
+    void placeChild();
     void updateCursor(const QPointF& pos);
     void paintChrome(QPainter& painter);
     QRect paintArea(const QRectF& rect) const;

@@ -81,6 +81,11 @@ const QImage& StudioBackground::picture()
     return picture_;
 }
 
+const QImage* StudioBackground::cachedPicture()
+{
+    return cachesPicture() ? &picture() : nullptr;
+}
+
 void StudioBackground::paintEvent(QPaintEvent* event)
 {
     if (treatment_ == BgTreatment::aurora)

@@ -27,6 +27,10 @@ public:
     void setPhase(double phase);
     double phase() const { return phase_; }
     AuroraBackground* aurora() const { return aurora_; }
+    // The backdrop with its vignette as one picture in this widget's device pixels, or
+    // nullptr while child widgets draw it (aurora).
+    bool cachesPicture() const { return treatment_ != BgTreatment::aurora; }
+    const QImage* cachedPicture();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -43,6 +43,7 @@ StudioStage::StudioStage(VideoRenderer* renderer, QWidget* parent)
     frame_->hide();
     reticle_->hide();
     background_->setTreatment(studio_.bgTreatment);
+    camera_->setBackdrop(background_);
 
     connect(frame_, &ResizableFrame::changed, this, [this](const QRectF& rect) {
         // Stored as reported, then handed back as the frame's new rect, which clamps it
@@ -108,6 +109,7 @@ void StudioStage::setStudio(const StudioSettings& studio)
     studio_ = studio;
     background_->setTreatment(studio_.bgTreatment);
     background_->setPhase(phase());
+    camera_->setBackdrop(background_);  // the aurora is no cached picture
     if (thirdsChanged)
         reticle_->setVisible(studio_.ruleOfThirds);
     applyLook();
