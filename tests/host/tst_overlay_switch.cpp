@@ -1,7 +1,7 @@
 // Overlay mode on the session controller, against a window control that logs its calls.
 #include "host/host_shell_state.h"
-#include "host/window_control_fake.h"
 #include "support/coro_wait.h"
+#include "support/window_control_fake.h"
 
 #include <QSignalSpy>
 #include <QTest>

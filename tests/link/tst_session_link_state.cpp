@@ -2,8 +2,8 @@
 // scripted relay: what the user sees of the link after each way a session ends, and what
 // the values the server sends turn into on the screen.
 #include "host/host_shell_state.h"
-#include "link/rtc/fake_engine.h"
 #include "link/webrtc_host.h"
+#include "support/fake_engine.h"
 #include "support/relay_stub.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "core/settings.h"
 #include "core/turn_credential.h"
-#include "link/rtc/fake_engine.h"
 #include "link/webrtc_host.h"
 #include "support/coro_wait.h"
+#include "support/fake_engine.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // the real host screen, with the fake encoder for the jobs.
 #include "capture/recorder.h"
 #include "core/preferences.h"
-#include "platform/global_hotkeys_fake.h"
+#include "support/global_hotkeys_fake.h"
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
 #include "ui/broadcast_cards.h"

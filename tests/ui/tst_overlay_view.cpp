@@ -1,9 +1,9 @@
 // The overlay card, the host screen's switch to the overlay view and back, and the
 // overlay view itself: HUD timings, the drag strip, the record button and the camera.
 #include "capture/recorder.h"
-#include "host/window_control_fake.h"
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
+#include "support/window_control_fake.h"
 #include "test_frames.h"
 #include "ui/host_shell.h"
 #include "ui/overlay_card.h"

@@ -1,4 +1,4 @@
-#include "platform/global_hotkeys_fake.h"
+#include "support/global_hotkeys_fake.h"
 
 namespace vorka {
 

@@ -1,4 +1,4 @@
-#include "link/rtc/fake_engine.h"
+#include "support/fake_engine.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "host/window_control_fake.h"
+#include "support/window_control_fake.h"
 
 #include <qcoro/qcorotimer.h>
 
