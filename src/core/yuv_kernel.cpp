@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__) || defined(_M_X64) || defined(__i386__) || defined(_M_IX86)
 #define VORKA_YUV_X86 1
@@ -116,6 +117,29 @@ Filter makeFilter(const YuvPlanes& planes, const QRectF& source, bool mirror, in
     f.chromaRows = makeAxisTaps(chromaLength(planes.height), source.top() / 2, source.height() / 2, height, false);
     f.chromaColumns = makeAxisTaps(chromaLength(planes.width), source.left() / 2, source.width() / 2, width, mirror);
     return f;
+}
+
+// The filter of the last picture shape this thread composed. A camera keeps its size and its
+// place on the stage for many frames, and building the taps costs about a fifth of a frame.
+std::shared_ptr<const Filter> cachedFilter(
+    const YuvPlanes& planes, const QRectF& source, bool mirror, int width, int height)
+{
+    struct Shape {
+        int planeWidth, planeHeight;
+        double left, top, spanX, spanY;
+        bool mirror;
+        int width, height;
+        bool operator==(const Shape&) const = default;
+    };
+    thread_local Shape lastShape {};
+    thread_local std::shared_ptr<const Filter> lastFilter;
+    const Shape shape {planes.width, planes.height, source.left(), source.top(), source.width(), source.height(),
+        mirror, width, height};
+    if (!lastFilter || !(shape == lastShape)) {
+        lastFilter = std::make_shared<const Filter>(makeFilter(planes, source, mirror, width, height));
+        lastShape = shape;
+    }
+    return lastFilter;
 }
 
 // ---- Colour: the conversion, the key and the filter as affine maps of Y, U and V.
@@ -382,6 +406,18 @@ GatherTaps makeGatherTaps(const Filter& f, int blocks)
     return g;
 }
 
+// The gather taps of the last filter, kept with it for as long as the filter is.
+std::shared_ptr<const GatherTaps> cachedGatherTaps(const std::shared_ptr<const Filter>& filter, int blocks)
+{
+    thread_local std::shared_ptr<const Filter> lastFilter;
+    thread_local std::shared_ptr<const GatherTaps> lastTaps;
+    if (filter != lastFilter || !lastTaps) {
+        lastTaps = std::make_shared<const GatherTaps>(makeGatherTaps(*filter, blocks));
+        lastFilter = filter;
+    }
+    return lastTaps;
+}
+
 VORKA_TARGET_AVX2 void horizontalColourAvx2(const GatherTaps& g, const std::int16_t* luma, const std::int16_t* chroma,
     int blocks, const Colour& k, quint32* out)
 {
@@ -445,7 +481,7 @@ public:
         : level_(level)
         , planes_(planes)
         , target_(target)
-        , filter_(makeFilter(planes, source, mirror, target.width, target.height))
+        , filter_(cachedFilter(planes, source, mirror, target.width, target.height))
     {
         const Affine fused = fuseColour(planes, pass);
         for (int r = 0; r < 4; ++r)
@@ -453,13 +489,13 @@ public:
                 colour_.m[r][c] = float(fused.rows[r][c]);
         colour_.keyed = pass.key.has_value();
         // Two values of padding: a gather of a pair may read one past the last tap.
-        luma_.assign(std::size_t(filter_.lumaColumns.end() + 2), 0);
-        const int chromaEnd = filter_.chromaColumns.end();
+        luma_.assign(std::size_t(filter_->lumaColumns.end() + 2), 0);
+        const int chromaEnd = filter_->chromaColumns.end();
         chroma_.assign(std::size_t(2 * chromaEnd + 2), 0);
         chromaPlane_.assign(std::size_t(2 * chromaEnd), 0);
-        lumaFrom_ = *std::min_element(filter_.lumaColumns.start.begin(), filter_.lumaColumns.start.end());
-        lumaTo_ = std::min(planes.width, filter_.lumaColumns.end());
-        chromaFrom_ = *std::min_element(filter_.chromaColumns.start.begin(), filter_.chromaColumns.start.end());
+        lumaFrom_ = *std::min_element(filter_->lumaColumns.start.begin(), filter_->lumaColumns.start.end());
+        lumaTo_ = std::min(planes.width, filter_->lumaColumns.end());
+        chromaFrom_ = *std::min_element(filter_->chromaColumns.start.begin(), filter_->chromaColumns.start.end());
         chromaTo_ = std::min(chromaLength(planes.width), chromaEnd);
         vertical_ = verticalScalar;
 #if defined(VORKA_YUV_X86)
@@ -470,7 +506,7 @@ public:
         if (level >= KernelLevel::avx2) {
             vertical_ = verticalAvx2;
             blocks_ = (target.width + 7) / 8;
-            gather_ = makeGatherTaps(filter_, blocks_);
+            gather_ = cachedGatherTaps(filter_, blocks_);
         }
 #endif
         const std::size_t row = std::size_t(blocks_ * 8 + target.width);
@@ -489,17 +525,17 @@ public:
 private:
     void verticalLines(int row)
     {
-        vertical_(rowTaps(filter_.lumaRows, row, planes_.y, planes_.yStride), lumaFrom_, lumaTo_, luma_.data());
+        vertical_(rowTaps(filter_->lumaRows, row, planes_.y, planes_.yStride), lumaFrom_, lumaTo_, luma_.data());
         if (planes_.layout == YuvLayout::nv12) {
-            vertical_(rowTaps(filter_.chromaRows, row, planes_.u, planes_.uStride), 2 * chromaFrom_, 2 * chromaTo_,
+            vertical_(rowTaps(filter_->chromaRows, row, planes_.u, planes_.uStride), 2 * chromaFrom_, 2 * chromaTo_,
                 chroma_.data());
             return;
         }
         // Two planes: U into the chroma line, V beside it, then interleaved.
         std::int16_t* u = chromaPlane_.data();
         std::int16_t* v = chromaPlane_.data() + chromaPlane_.size() / 2;
-        vertical_(rowTaps(filter_.chromaRows, row, planes_.u, planes_.uStride), chromaFrom_, chromaTo_, u);
-        vertical_(rowTaps(filter_.chromaRows, row, planes_.v, planes_.vStride), chromaFrom_, chromaTo_, v);
+        vertical_(rowTaps(filter_->chromaRows, row, planes_.u, planes_.uStride), chromaFrom_, chromaTo_, u);
+        vertical_(rowTaps(filter_->chromaRows, row, planes_.v, planes_.vStride), chromaFrom_, chromaTo_, v);
         int c = chromaFrom_;
 #if defined(VORKA_YUV_X86)
         for (; c + 8 <= chromaTo_; c += 8) {
@@ -521,12 +557,12 @@ private:
         auto* out = reinterpret_cast<quint32*>(target_.pixels + row * target_.stride);
 #if defined(VORKA_YUV_AVX2)
         if (level_ >= KernelLevel::avx2) {
-            horizontalColourAvx2(gather_, luma_.data(), chroma_.data(), blocks_, colour_, pixels_.data());
+            horizontalColourAvx2(*gather_, luma_.data(), chroma_.data(), blocks_, colour_, pixels_.data());
             std::memcpy(out, pixels_.data(), std::size_t(target_.width) * sizeof(quint32));
             return;
         }
 #endif
-        horizontalScalar(filter_, luma_.data(), chroma_.data(), target_.width, y_.data(), u_.data(), v_.data());
+        horizontalScalar(*filter_, luma_.data(), chroma_.data(), target_.width, y_.data(), u_.data(), v_.data());
 #if defined(VORKA_YUV_X86)
         if (level_ >= KernelLevel::sse2) {
             colourSse2(y_.data(), u_.data(), v_.data(), target_.width, colour_, out);
@@ -539,7 +575,7 @@ private:
     const KernelLevel level_;
     const YuvPlanes& planes_;
     const PixelTarget& target_;
-    const Filter filter_;
+    const std::shared_ptr<const Filter> filter_;
     Colour colour_;
     VerticalFn vertical_ = nullptr;
     int lumaFrom_ = 0, lumaTo_ = 0, chromaFrom_ = 0, chromaTo_ = 0;
@@ -548,7 +584,7 @@ private:
     std::vector<quint32> pixels_;
     int blocks_ = 0;
 #if defined(VORKA_YUV_AVX2)
-    GatherTaps gather_;
+    std::shared_ptr<const GatherTaps> gather_;
 #endif
 };
 
