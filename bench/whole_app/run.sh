@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole app against a browser tab as host, in one run on this machine.
 #
-#   bench/whole_app/run.sh [--seconds N] [--codecs "vp8 h264"]
+#   bench/whole_app/run.sh [--seconds N] [--codecs "vp8 h264"] [--phone sim|chromium]
 #
 # For each codec: Xvfb 1920x1200 with openbox, vorka-server (development auto-join), the app
-# (window 1360x820) and vorka-phone-sim at 1280x720 30 fps. The app's CPU (% of one core,
+# (window 1360x820) and the phone: vorka-phone-sim at 1280x720 30 fps, or with --phone chromium
+# the real phone page in headless Chromium (vorka-browser-phone) whose fake camera plays a
+# 1280x720 30 fps picture made by ffmpeg. The app's CPU (% of one core,
 # /proc/PID/stat over N-second windows) with no phone, live, minimised and in overlay mode;
 # its PSS; offer -> answer and offer -> first frame from the app's timing log. Then the same
 # phone against reference_host.html in headless Chromium: CPU and PSS of Chromium's whole
@@ -16,17 +18,25 @@ bin="${VORKA_BUILD_DIR:-$root/build}/bin"
 here="$root/bench/whole_app"
 seconds=10
 codecs="vp8 h264"
+phone=sim
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --codecs) codecs="$2"; shift 2 ;;
-    *) echo "usage: $0 [--seconds N] [--codecs \"vp8 h264\"]" >&2; exit 64 ;;
+    --phone) phone="$2"; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--codecs \"vp8 h264\"] [--phone sim|chromium]" >&2; exit 64 ;;
   esac
 done
 for tool in Xvfb openbox xdotool chromium; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
-for program in vorka vorka-server vorka-phone-sim vorka-proc-meter vorka-overlay-button; do
+case "$phone" in
+  sim) phone_program=vorka-phone-sim ;;
+  chromium) phone_program=vorka-browser-phone
+    command -v ffmpeg >/dev/null || { echo "$0: ffmpeg is missing (scripts/setup installs it)" >&2; exit 1; } ;;
+  *) echo "$0: --phone is sim or chromium" >&2; exit 64 ;;
+esac
+for program in vorka vorka-server $phone_program vorka-proc-meter vorka-overlay-button; do
   [ -x "$bin/$program" ] || { echo "$0: $bin/$program is missing (scripts/build)" >&2; exit 1; }
 done
 
@@ -94,9 +104,26 @@ start_server() {
   relay="ws://127.0.0.1:$port/ws"
 }
 
+# The browser phone's camera: 1280x720 at 30 fps, three seconds in a loop. Soft moving light,
+# fine detail and sensor grain, swaying as in a hand, so that encoding it costs about what a
+# camera's picture does (a flat test pattern costs far less).
+make_camera() {
+  camera="$work/camera.y4m"
+  ffmpeg -hide_banner -loglevel error -y \
+    -f lavfi -i "gradients=s=1400x800:r=30:speed=0.015:c0=0x3a2f4a:c1=0xc89a74:c2=0x6f8c5a:c3=0xe8dcc8:nb_colors=4" \
+    -f lavfi -i "mandelbrot=s=1400x800:r=30:start_scale=0.4:end_scale=0.3:inner=mincol" \
+    -filter_complex "[1]hue=s=0.25[t];[0][t]blend=all_mode=softlight:all_opacity=0.55,gblur=sigma=0.8,crop=1280:720:x='60+50*sin(t*1.3)':y='40+30*sin(t*0.9)',noise=alls=5:allf=t,format=yuv420p" \
+    -frames:v 90 "$camera"
+}
+[ "$phone" = chromium ] && make_camera
+
 start_phone() {
   local codec="$1" log="$2"
-  "$bin/vorka-phone-sim" --server "$relay" --code auto --codec "$codec" --size 1280x720 --fps 30 >"$log" 2>&1 &
+  if [ "$phone" = chromium ]; then
+    "$bin/vorka-browser-phone" --page "http://127.0.0.1:$port/phone" --codec "$codec" --camera "$camera" >"$log" 2>&1 &
+  else
+    "$bin/vorka-phone-sim" --server "$relay" --code auto --codec "$codec" --size 1280x720 --fps 30 >"$log" 2>&1 &
+  fi
   phone_pid=$!
   pids+=("$phone_pid")
 }
@@ -135,6 +162,7 @@ run_app() {
   first=$(sed -n 's/.*first-frame \([0-9.]*\).*/\1/p' "$log" | head -1)
   record "$codec" offer-answer "$(awk -v a="$offer" -v b="$answer" 'BEGIN { printf "%.0f", b - a }')" - -
   record "$codec" offer-first-frame "$(awk -v a="$offer" -v b="$first" 'BEGIN { printf "%.0f", b - a }')" - -
+  cp "$log" "$work/first-call-$codec.log"
 
   xdotool windowminimize --sync "$window"
   sleep 2
@@ -229,7 +257,9 @@ row() {
   echo "$line"
 }
 echo
-echo "vorka-phone-sim 1280x720 @30 fps; ${seconds} s windows; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+phone_name="vorka-phone-sim 1280x720 @30 fps"
+[ "$phone" = chromium ] && phone_name="phone page in Chromium $(chromium --version 2>/dev/null | awk '{ print $2 }'), fake camera 1280x720 @30 fps"
+echo "$phone_name; ${seconds} s windows; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 header="| |"
 rule="|---|"
 for codec in $codecs; do
@@ -246,3 +276,14 @@ row "PSS, live" live 4 tab-live " MB"
 row "frames shown per second, live" live 5 tab-live ""
 row "offer to answer" offer-answer 3 tab-offer-answer " ms"
 row "offer to first frame" offer-first-frame 3 tab-offer-first-frame " ms"
+
+# Where the app's first frame went: each step of the first call, in ms after the offer arrived.
+for codec in $codecs; do
+  [ -f "$work/first-call-$codec.log" ] || continue
+  printf 'app, %s, ms after the offer:' "$codec"
+  awk '$(NF - 1) ~ /^(offer-received|answer-sent|peer-connected|video-pad|first-packet|first-picture|first-decoded|first-frame)$/ {
+         if (seen[$(NF - 1)]++) next
+         if (t0 == "") t0 = $NF
+         printf " %s %.0f,", $(NF - 1), $NF - t0 }' "$work/first-call-$codec.log" | sed 's/,$//'
+  echo
+done

@@ -154,4 +154,19 @@ QByteArray HeadlessChromium::screenshot(int timeoutMs)
     return QByteArray::fromBase64(result[QStringLiteral("data")].toString().toLatin1());
 }
 
+bool HeadlessChromium::addScriptOnNewDocument(const QString& script, int timeoutMs)
+{
+    // Scripts for new documents are only run once the page domain is on.
+    call(QStringLiteral("Page.enable"), {}, timeoutMs);
+    const QJsonObject result = call(
+        QStringLiteral("Page.addScriptToEvaluateOnNewDocument"), {{QStringLiteral("source"), script}}, timeoutMs);
+    return result.contains(QStringLiteral("identifier"));
+}
+
+bool HeadlessChromium::navigate(const QString& url, int timeoutMs)
+{
+    const QJsonObject result = call(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}}, timeoutMs);
+    return result.contains(QStringLiteral("frameId")) && !result.contains(QStringLiteral("errorText"));
+}
+
 }  // namespace vorka::test

@@ -37,6 +37,11 @@ public:
     QJsonValue evaluate(const QString& expression, int timeoutMs = 5000);
     // A PNG of the tab as it is drawn now.
     QByteArray screenshot(int timeoutMs = 10000);
+    // Runs the script in every document the tab loads from now on, before the page's own
+    // scripts; false when the browser did not take it.
+    bool addScriptOnNewDocument(const QString& script, int timeoutMs = 5000);
+    // Loads another address in the tab; false when the browser did not start loading it.
+    bool navigate(const QString& url, int timeoutMs = 5000);
 
 private:
     QJsonObject call(const QString& method, const QJsonObject& params, int timeoutMs);

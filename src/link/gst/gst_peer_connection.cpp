@@ -5,6 +5,7 @@
 #include "link/gst/receive_branch.h"
 #include "link/mdns/local_names.h"
 #include "link/mdns/mdns_message.h"
+#include "link/timing_mark.h"
 
 #include <QThreadPool>
 #include <QTimer>
@@ -341,6 +342,8 @@ void GstPeerConnection::handleConnectionState(GstElement* webrtc, GParamSpec*, g
 {
     GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
     g_object_get(webrtc, "connection-state", &state, nullptr);
+    if (state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED)
+        markTiming("peer-connected");
     Relay::from(userData).post([state](GstPeerConnection& pc) { pc.onConnectionState(int(state)); });
 }
 

@@ -1,6 +1,7 @@
 #include "link/gst/receive_branch.h"
 
 #include "link/gst/gst_handles.h"
+#include "link/timing_mark.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
@@ -10,6 +11,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace vorka::gst {
@@ -81,6 +83,10 @@ struct VideoBranch {
     // The depayloader's and decoder's streaming thread.
     bool skipping = false;
     int skippedSinceKeyRequest = 0;
+    // Whether the first packet, picture and decoded frame were marked on the timing log.
+    bool packetSeen = false;
+    bool pictureSeen = false;
+    bool frameSeen = false;
 };
 using BranchRef = std::shared_ptr<VideoBranch>;
 
@@ -107,6 +113,8 @@ constexpr int kFramesPerKeyRequest = 30;
 GstPadProbeReturn receiveOnlyWhatIsShown(GstPad*, GstPadProbeInfo*, gpointer data)
 {
     VideoBranch& branch = *branchOf(data);
+    if (!std::exchange(branch.packetSeen, true))
+        markTiming("first-packet");
     if (!nobodyShows(branch.track->displayBox()))
         return GST_PAD_PROBE_OK;
     branch.skipping = true;
@@ -119,6 +127,8 @@ GstPadProbeReturn receiveOnlyWhatIsShown(GstPad*, GstPadProbeInfo*, gpointer dat
 GstPadProbeReturn decodeFromAKeyframe(GstPad* pad, GstPadProbeInfo* info, gpointer data)
 {
     VideoBranch& branch = *branchOf(data);
+    if (!std::exchange(branch.pictureSeen, true))
+        markTiming("first-picture");  // the first whole picture out of the depayloader
     if (!branch.skipping)
         return GST_PAD_PROBE_OK;
     if (!GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT)) {
@@ -178,10 +188,13 @@ struct MappedFrame {
 
 GstFlowReturn onNewSample(GstAppSink* sink, gpointer userData)
 {
-    const auto& track = branchOf(userData)->track;
+    VideoBranch& branch = *branchOf(userData);
+    const auto& track = branch.track;
     SamplePtr sample = SamplePtr::adopt(gst_app_sink_pull_sample(sink));
     if (!sample)
         return GST_FLOW_EOS;
+    if (!std::exchange(branch.frameSeen, true))
+        markTiming("first-decoded");
     if (!track->enabled())
         return GST_FLOW_OK;
     VideoFrame frame = planarFrame(sample.get());
@@ -343,8 +356,10 @@ std::shared_ptr<rtc::BasicTrack> attachReceiveBranch(GstElement* pipeline, GstPa
     parts.finish();
     // The stream may have begun between keyframes: ask for one now (a PLI to the phone)
     // instead of waiting for the phone's next scheduled keyframe.
-    if (media == QLatin1String("video"))
+    if (media == QLatin1String("video")) {
+        markTiming("video-pad");
         gst_pad_push_event(sinkPad.get(), gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    }
     return track;
 }
 
