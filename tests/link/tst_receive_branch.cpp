@@ -57,6 +57,22 @@ GstPad* rtpPad(const char* caps)
     return GST_PAD(gst_object_ref_sink(pad));
 }
 
+// Whether the bin holds an element of this factory.
+bool madeBy(GstElement* bin, const QByteArray& factory)
+{
+    bool found = false;
+    GstIterator* elements = gst_bin_iterate_elements(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        GstElementFactory* made = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+        found = found || (made && factory == GST_OBJECT_NAME(made));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return found;
+}
+
 }  // namespace
 
 class TestReceiveBranch : public QObject {
@@ -65,6 +81,7 @@ private slots:
     void initTestCase() { gst::initialise(); }
     void nothingStaysBehindAFailedBranch_data();
     void nothingStaysBehindAFailedBranch();
+    void decodedPlanesReachTheTrack_data();
     void decodedPlanesReachTheTrack();
 };
 
@@ -117,24 +134,56 @@ void TestReceiveBranch::nothingStaysBehindAFailedBranch()
     QCOMPARE(maker.alive.size(), size_t(0));
 }
 
-// A VP8 stream of an odd size in one flat colour, from an encoder in the same pipeline,
-// through a built branch: the track gets the decoder's planes (not a converted picture),
-// and they show the colour that was sent.
+void TestReceiveBranch::decodedPlanesReachTheTrack_data()
+{
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("missing");  // a decoder the branch cannot make
+    QTest::addColumn<QByteArray>("decoder");  // the one it uses
+
+    QTest::newRow("VP8, odd size") << QStringLiteral("vp8enc deadline=1 ! rtpvp8pay "
+                                                     "! application/x-rtp,media=video,encoding-name=VP8,"
+                                                     "clock-rate=90000,payload=96")
+                                   << QSize(33, 17) << QByteArray() << QByteArray("vp8dec");
+    // As a phone's browser sends it: one slice a frame, SPS and PPS before each keyframe.
+    const QString h264
+        = QStringLiteral("x264enc tune=zerolatency threads=1 "
+                         "! video/x-h264,profile=constrained-baseline "
+                         "! rtph264pay config-interval=-1 aggregate-mode=zero-latency "
+                         "! application/x-rtp,media=video,encoding-name=H264,clock-rate=90000,payload=102");
+    QTest::newRow("H.264") << h264 << QSize(34, 18) << QByteArray() << QByteArray("openh264dec");
+    QTest::newRow("H.264 without OpenH264")
+        << h264 << QSize(34, 18) << QByteArray("openh264dec") << QByteArray("avdec_h264");
+}
+
+// A stream in one flat colour, from an encoder in the same pipeline, through a built branch:
+// the track gets the decoder's planes (not a converted picture), and they show the colour
+// that was sent.
 void TestReceiveBranch::decodedPlanesReachTheTrack()
 {
-    GstElement* pipeline
-        = gst_parse_launch("videotestsrc pattern=solid-color foreground-color=0xff2060c0 num-buffers=8 "
-                           "! video/x-raw,format=I420,width=33,height=17,framerate=30/1 "
-                           "! vp8enc deadline=1 ! rtpvp8pay "
-                           "! application/x-rtp,media=video,encoding-name=VP8,clock-rate=90000,payload=96 "
-                           "! identity name=pay",
-            nullptr);
+    QFETCH(QString, sender);
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, missing);
+    QFETCH(QByteArray, decoder);
+
+    GstElement* pipeline = gst_parse_launch(
+        QStringLiteral("videotestsrc pattern=solid-color foreground-color=0xff2060c0 num-buffers=8 "
+                       "! video/x-raw,format=I420,width=%1,height=%2,framerate=30/1 ! %3 ! identity name=pay")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(sender)
+            .toUtf8()
+            .constData(),
+        nullptr);
     QVERIFY(pipeline);
     GstElement* pay = gst_bin_get_by_name(GST_BIN(pipeline), "pay");
     GstPad* pad = gst_element_get_static_pad(pay, "src");
     gst_object_unref(pay);
-    const auto track = gst::attachReceiveBranch(pipeline, pad);
+    WatchingMaker maker;
+    maker.failing = missing;
+    const auto track = gst::attachReceiveBranch(pipeline, pad, maker.maker());
     gst_object_unref(pad);
+    QVERIFY2(madeBy(pipeline, decoder), decoder.constData());
     const auto sink = std::make_shared<FrameSink>();
     track->setVideoSink(sink);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -149,10 +198,10 @@ void TestReceiveBranch::decodedPlanesReachTheTrack()
     // The frame outlives the pipeline: its buffer stays mapped until the frame goes.
     QVERIFY(!frame.isNull());
     QVERIFY(frame.isPlanar());
-    QCOMPARE(frame.size(), QSize(33, 17));
-    QVERIFY(frame.planes().yStride >= 33);
+    QCOMPARE(frame.size(), size);
+    QVERIFY(frame.planes().yStride >= size.width());
     const QImage picture = frame.toImage();
-    for (const QPoint at : {QPoint(0, 0), QPoint(16, 8), QPoint(32, 16)}) {
+    for (const QPoint at : {QPoint(0, 0), QPoint(16, 8), QPoint(size.width() - 1, size.height() - 1)}) {
         const QRgb pixel = picture.pixel(at);
         QVERIFY2(qAbs(qRed(pixel) - 0x20) <= 8 && qAbs(qGreen(pixel) - 0x60) <= 8 && qAbs(qBlue(pixel) - 0xc0) <= 8,
             qPrintable(QStringLiteral("%1 at %2, %3").arg(pixel, 8, 16).arg(at.x()).arg(at.y())));

@@ -52,7 +52,10 @@ QString encoderDescription(const QString& codec, int keyframeInterval)
                               "! application/x-rtp,media=video,encoding-name=VP8,payload=96")
             .arg(keyframeInterval);
     if (codec == QLatin1String("h264"))
-        return QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%1 bitrate=2500 "
+        // One slice a frame, as phones' encoders send: x264's slice threads cut each frame
+        // into several, and the payloader repeats SPS and PPS before each slice of a
+        // keyframe, which a decoder that starts a new picture at each SPS cannot decode.
+        return QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast threads=1 key-int-max=%1 bitrate=2500 "
                               "! video/x-h264,profile=constrained-baseline "
                               "! rtph264pay pt=102 config-interval=-1 aggregate-mode=zero-latency "
                               "! application/x-rtp,media=video,encoding-name=H264,payload=102")

@@ -157,8 +157,8 @@ StructurePtr callAndWait(GstElement* webrtc, const char* action, gpointer argume
 // DTLS, SRTP, the RTP session), registering their types, making the process-wide DTLS
 // certificate, and the first ICE agent: about half a second on a small machine. Done here,
 // at start-up on a pool thread, the phone's first offer is answered as fast as later ones.
-// The H.264 decoder is left out: gst-libav maps about 40 MB (all of libavcodec and
-// libavfilter with what they link), so it is loaded only once a phone's answer picks H.264.
+// OpenH264 is small and loaded here too; gst-libav (the H.264 decoder where OpenH264 is
+// missing) maps about 40 MB, so it is loaded only once a phone's answer picks H.264.
 void warmUp()
 {
     ElementPtr pipeline = ElementPtr::adopt(gst_pipeline_new(nullptr));
@@ -197,7 +197,7 @@ void warmUp()
     }
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
     for (const char* factory : {"dtlsdec", "rtpvp8depay", "vp8dec", "rtpvp9depay", "vp9dec", "rtph264depay",
-             "h264parse", "videoconvertscale", "appsink", "fakesink"})
+             "h264parse", "openh264dec", "videoconvertscale", "appsink", "fakesink"})
         if (GstElement* element = gst_element_factory_make(factory, nullptr))
             gst_object_unref(gst_object_ref_sink(element));
 }

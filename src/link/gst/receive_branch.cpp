@@ -279,8 +279,11 @@ VideoCodecElements videoCodecElements(const QString& encoding)
         return {{"rtpvp8depay"}, {"vp8dec"}};
     if (encoding == QLatin1String("VP9"))
         return {{"rtpvp9depay"}, {"vp9dec"}};
+    // OpenH264 first: its plugin and library are about 1 MB, where gst-libav maps about 40
+    // (it registers every codec of libavcodec and links libavfilter with what that links),
+    // for up to a third more CPU a frame. gst-libav stays for where OpenH264 is not installed.
     if (encoding == QLatin1String("H264"))
-        return {{"rtph264depay", "h264parse"}, {"avdec_h264", "openh264dec"}};
+        return {{"rtph264depay", "h264parse"}, {"openh264dec", "avdec_h264"}};
     return {};
 }
 
