@@ -146,6 +146,12 @@ void HostShellState::showStatus(const QString& status)
     setStatus(status);
 }
 
+void HostShellState::setWindowSeen(bool seen)
+{
+    renderer_->setWindowSeen(seen);
+    phonePause_.setWindowSeen(seen);
+}
+
 void HostShellState::setLanguage(Language language)
 {
     if (language == language_)
@@ -371,6 +377,7 @@ void HostShellState::onChannelError(const QString& error)
 void HostShellState::onSignalClose()
 {
     relaySink_.setTarget(nullptr);
+    phonePause_.phoneLeft();
     // The relay's next session has no phone until ours (or another) joins it.
     setPhonePaired(false);
     if (!peerConnected()) {
@@ -453,6 +460,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
         setStatus(peerConnected() ? t("Canli", "Live") : hostedStatus());
     } else if (kind == QLatin1String("peer_joined")) {
         peerRejoinGrace_->stop();
+        phonePause_.phoneJoined();
         if (peerConnected()) {
             // Our phone is back with the relay, or another phone joined: a new phone's offer
             // replaces the call, so until then the picture stays.
@@ -465,6 +473,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
         setPhonePaired(true);
         setStatus(t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating..."));
     } else if (kind == QLatin1String("peer_left")) {
+        phonePause_.phoneLeft();
         co_await onPeerLeft();
     } else if (kind == QLatin1String("offer")) {
         co_await handleOffer(message);
@@ -476,7 +485,13 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
             co_return;
         setStatus(t("Oturum kapatildi", "Session closed"));
     } else if (kind == QLatin1String("error")) {
-        setStatus(t("Hata", "Error") + QStringLiteral(": ") + textForm(message.value(QStringLiteral("reason"))));
+        const QString reason = textForm(message.value(QStringLiteral("reason")));
+        // A relay from before "pause" and "resume" refuses them; the phone then just keeps sending.
+        if (reason == QLatin1String("unknown_type")) {
+            qCDebug(lcLink) << "the relay refused a message it does not know";
+            co_return;
+        }
+        setStatus(t("Hata", "Error") + QStringLiteral(": ") + reason);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/studio_settings.h"
 #include "host/broadcast_commands.h"
 #include "host/overlay_switch.h"
+#include "host/phone_pause.h"
 #include "link/answerer.h"
 #include "link/signaling.h"
 #include "link/video_renderer.h"
@@ -94,6 +95,11 @@ public:
     // A status text set by a command (record, live) rather than derived.
     void showStatus(const QString& status) override;
 
+    // Whether anyone sees the window (not minimised, not covered): while nobody does, the
+    // phone is asked to pause its video.
+    void setWindowSeen(bool seen);
+    bool windowSeen() const { return phonePause_.windowSeen(); }
+
 signals:
     void statusChanged();
     void codeChanged();
@@ -156,6 +162,7 @@ private:
     // The answerer sends through this to whichever channel is open, so its call survives a
     // reconnection to the relay.
     ForwardingSink relaySink_;
+    PhonePause phonePause_ {relaySink_};
     std::unique_ptr<Answerer> rtc_;
     QString code_ = noCode();
     // Issued by the relay with the code; asks for the code back after a reconnection. A

@@ -148,11 +148,21 @@ void VideoRenderer::removeView(const QObject* view)
     updateDisplayBox();
 }
 
+void VideoRenderer::setWindowSeen(bool seen)
+{
+    if (seen == windowSeen_)
+        return;
+    windowSeen_ = seen;
+    updateDisplayBox();
+}
+
 QSize VideoRenderer::displayBox() const
 {
     if (views_.empty())
         return QSize();
     QSize largest(0, 0);
+    if (!windowSeen_)
+        return largest;
     for (const auto& [view, box] : views_)
         largest = largest.expandedTo(box);
     return largest;

@@ -95,6 +95,9 @@ public:
     void setViewBox(const QObject* view, QSize box);
     void removeView(const QObject* view);
     QSize displayBox() const;
+    // UI thread. While the window of the views is not seen (fully covered, which Qt does not
+    // report as a change of exposure), their boxes count as empty.
+    void setWindowSeen(bool seen);
 
 signals:
     void frameChanged();
@@ -112,6 +115,7 @@ private:
     std::shared_ptr<VideoSource> source_;
     std::shared_ptr<FrameSink> sink_;
     std::map<const QObject*, QSize> views_;
+    bool windowSeen_ = true;
 };
 
 }  // namespace vorka

@@ -309,6 +309,41 @@ private slots:
         QVERIFY(!source->sink_);
     }
 
+    void thePhoneIsAskedToPauseWhileNobodySeesTheWindow()
+    {
+        Harness h;
+        QVERIFY(h.startAndHost());
+        const auto sent = [&] {
+            QStringList types;
+            for (const QJsonObject& message : h.relay.received)
+                types << message.value("type").toString();
+            return types;
+        };
+        // No phone yet: nobody to ask.
+        h.state->setWindowSeen(false);
+        h.state->setWindowSeen(true);
+        h.deliver({{"type", "peer_joined"}});
+        QVERIFY(h.state->windowSeen());
+
+        h.state->setWindowSeen(false);
+        h.state->setWindowSeen(false);
+        QTRY_COMPARE(sent(), QStringList({"host_create", "pause"}));
+        // Shown while the phone is away from the relay: it hears the resume when it is back.
+        h.deliver({{"type", "peer_left"}});
+        h.state->setWindowSeen(true);
+        h.deliver({{"type", "peer_joined"}});
+        QTRY_COMPARE(sent(), QStringList({"host_create", "pause", "resume"}));
+        // Hidden again, and a phone joins meanwhile: it is asked at once.
+        h.state->setWindowSeen(false);
+        h.deliver({{"type", "peer_joined"}});
+        QTRY_COMPARE(sent(), QStringList({"host_create", "pause", "resume", "pause", "pause"}));
+
+        // A relay from before these requests refuses them; that is no error for the user.
+        const QString status = h.state->status();
+        h.deliver({{"type", "error"}, {"reason", "unknown_type"}});
+        QCOMPARE(h.state->status(), status);
+    }
+
     void reconnectsAfterTheServerEndsTheConnection()
     {
         Harness h;

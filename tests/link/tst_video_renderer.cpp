@@ -111,6 +111,11 @@ private slots:
         QCOMPARE(f.track->displayBox(), QSize(550, 310));
         f.renderer.setViewBox(&overlay, QSize(380, 400));
         QCOMPARE(f.track->displayBox(), QSize(550, 400));
+        // Their window covered by others: nobody sees the frames, whatever the views say.
+        f.renderer.setWindowSeen(false);
+        QCOMPARE(f.track->displayBox(), QSize(0, 0));
+        f.renderer.setWindowSeen(true);
+        QCOMPARE(f.track->displayBox(), QSize(550, 400));
         // Both hidden (a minimised window): nobody shows frames.
         f.renderer.setViewBox(&stage, QSize(0, 0));
         f.renderer.setViewBox(&overlay, QSize(0, 0));

@@ -28,6 +28,7 @@ class FakePeer {
             replaced: null,
             getParameters: () => structuredClone(this.parameters),
             setParameters: async (parameters) => {
+                this.sender.setCalls = (this.sender.setCalls ?? 0) + 1;
                 this.parameters = parameters;
             },
             replaceTrack: async (track) => {
@@ -286,6 +287,76 @@ test("after a reconnect an unknown code means the PC has a new code", async () =
     lastSocket().receive({ type: "error", reason: "unknown_code" });
     assert.equal(link.state, LinkState.ended);
     assert.equal(states[states.length - 1].reason, EndReason.codeExpired);
+});
+
+const sending = (peer) => peer.parameters.encodings.map((encoding) => encoding.active ?? true);
+
+test("the PC's pause stops the encoding and its resume starts it again, the call and camera going on", async () => {
+    const { link, lastSocket, lastPeer } = await liveLink();
+    const peer = lastPeer();
+    lastSocket().receive({ type: "pause" });
+    await flush();
+    assert.deepEqual(sending(peer), [false]);
+    assert.equal(peer.parameters.degradationPreference, "maintain-framerate");
+    assert.equal(link.state, LinkState.live);
+    assert.equal(peer.closed, false);
+    lastSocket().receive({ type: "pause" }); // said twice: nothing more to do
+    lastSocket().receive({ type: "resume" });
+    await flush();
+    assert.deepEqual(sending(peer), [true]);
+    // Nothing went back to the PC: these requests have no answer.
+    assert.deepEqual(lastSocket().types(), ["join", "offer"]);
+});
+
+test("a pause that comes before the answer holds the video from the start", async () => {
+    const { lastSocket, lastPeer } = await joinedLink();
+    lastSocket().receive({ type: "pause" });
+    await flush();
+    assert.equal(lastPeer().sender.setCalls ?? 0, 0);
+    lastSocket().receive({ type: "answer", sdp: "v=0 answer", sdpType: "answer" });
+    await flush();
+    assert.deepEqual(sending(lastPeer()), [false]);
+});
+
+test("changes of the sender's parameters never overlap", async () => {
+    const { lastSocket, lastPeer } = await liveLink();
+    const peer = lastPeer();
+    let running = 0;
+    let overlapped = false;
+    peer.sender.setParameters = async (parameters) => {
+        overlapped ||= running > 0;
+        ++running;
+        await new Promise((resolve) => setImmediate(resolve));
+        peer.parameters = parameters;
+        --running;
+    };
+    for (const type of ["pause", "resume", "pause"])
+        lastSocket().receive({ type });
+    for (let i = 0; i < 6; ++i)
+        await flush();
+    assert.equal(overlapped, false);
+    assert.deepEqual(sending(peer), [false]);
+});
+
+test("a pause outlives a rejoin during the call; a new call sends until the PC asks again", async () => {
+    const { lastSocket, peers, timers } = await liveLink();
+    lastSocket().receive({ type: "pause" });
+    await flush();
+    lastSocket().drop();
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "joined" });
+    await flush();
+    assert.deepEqual(sending(peers[0]), [false]);
+
+    peers[0].setState("failed");
+    timers.runAll();
+    lastSocket().open();
+    lastSocket().receive({ type: "joined" });
+    lastSocket().receive({ type: "answer", sdp: "v=0 answer", sdpType: "answer" });
+    await flush();
+    assert.equal(peers.length, 2);
+    assert.deepEqual(sending(peers[1]), [true]);
 });
 
 test("a failed peer connection starts over through the relay", async () => {

@@ -92,6 +92,9 @@ private slots:
             QStringLiteral(R"({"type":"answer","sdp":"v=0\r\n","sdpType":"answer"})"),
             QStringLiteral(
                 R"({"type":"ice","candidate":{"candidate":"candidate:2","sdpMid":null,"sdpMLineIndex":null}})"),
+            // The host asks the phone to stop and restart its video while nobody sees it.
+            QStringLiteral(R"({"type":"pause"})"),
+            QStringLiteral(R"({ "type" : "resume", "why": "shown" })"),
             QStringLiteral(R"({"type":"bye"})"),
         };
         for (const QString& text : fromHost) {
@@ -111,6 +114,8 @@ private slots:
         // With no phone joined, late answers, candidates and farewells just vanish.
         host.send({{type, "answer"}, {"sdp", "v=0"}});
         host.send({{type, "ice"}, {"candidate", QJsonObject {{"candidate", "candidate:1"}}}});
+        host.sendType(QStringLiteral("pause"));
+        host.sendType(QStringLiteral("resume"));
         host.sendType(QStringLiteral("bye"));
         QVERIFY(host.staysQuiet());
 
@@ -123,6 +128,10 @@ private slots:
         QCOMPARE(host.next().value("reason").toString(), QStringLiteral("out_of_place"));
         phone.send({{type, "answer"}, {"sdp", "v=0"}});
         QCOMPARE(phone.next().value("reason").toString(), QStringLiteral("out_of_place"));
+        for (const char* hostOnly : {"pause", "resume"}) {
+            phone.sendType(QString::fromLatin1(hostOnly));
+            QCOMPARE(phone.next().value("reason").toString(), QStringLiteral("out_of_place"));
+        }
         phone.send(joinMessage(code));
         QCOMPARE(phone.next().value("reason").toString(), QStringLiteral("out_of_place"));
         phone.sendType(QStringLiteral("host_create"));

@@ -47,8 +47,10 @@ int main(int argc, char** argv)
     const QCommandLineOption noMdnsAnswer("no-mdns-answer", "With --hide-addresses: never answer those queries.");
     const QCommandLineOption rejoin(
         "rejoin", "Keep a connected call when the relay goes; rejoin the same code once it is back.");
+    const QCommandLineOption ignorePause(
+        "ignore-pause", "Keep sending when the host asks for a pause, as phones from before that request do.");
     parser.addOptions({server, code, source, codec, audio, size, fps, keyframes, timestamp, duration, quitAfter, repeat,
-        sayBye, hide, noMdnsAnswer, rejoin});
+        sayBye, hide, noMdnsAnswer, rejoin, ignorePause});
     parser.process(app);
 
     PhoneOptions options;
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     options.hideAddresses = parser.isSet(hide);
     options.answerMdns = !parser.isSet(noMdnsAnswer);
     options.rejoin = parser.isSet(rejoin);
+    options.ignorePause = parser.isSet(ignorePause);
 
     SimPhone phone(options);
     phone.start();

@@ -153,10 +153,25 @@ void SimPhone::onMessage(const QString& text)
         applyAnswer(message.value(QStringLiteral("sdp")).toString());
     } else if (type == QLatin1String("ice")) {
         addRemoteCandidate(message.value(QStringLiteral("candidate")).toObject());
+    } else if (type == QLatin1String("pause")) {
+        setSending(type, false);
+    } else if (type == QLatin1String("resume")) {
+        setSending(type, true);
     } else if (type == QLatin1String("bye")) {
         say(QStringLiteral("bye"));
         finish(0);
     }
+}
+
+void SimPhone::setSending(const QString& request, bool on)
+{
+    if (options_.ignorePause) {
+        say(QStringLiteral("ignored ") + request);
+        return;
+    }
+    if (pipeline_)
+        sim::setSending(pipeline_, on);
+    say(on ? QStringLiteral("resumed") : QStringLiteral("paused"));
 }
 
 void SimPhone::startPipeline()

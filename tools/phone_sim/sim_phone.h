@@ -29,12 +29,15 @@ struct PhoneOptions {
     // Keep a connected call when the relay connection drops: reconnect every second and join
     // the same code again, without a new offer (as the phone page does).
     bool rejoin = false;
+    // Behave as a phone from before the host's "pause" and "resume": keep sending.
+    bool ignorePause = false;
 };
 
 // The simulated phone: joins by code, offers its camera, trickles ICE and prints one
 // machine-readable line per event on stdout ("joined", "offer-sent", "answer-received",
 // "state connecting", "connected", "bye", "disconnected", "error <reason>", "done"; with
-// rejoin also "relay-lost" and "rejoined").
+// rejoin also "relay-lost" and "rejoined"; for the host's requests "paused" and "resumed",
+// or "ignored pause" and "ignored resume").
 class SimPhone : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +58,7 @@ private:
     void onConnectionState(int state);
     void applyAnswer(const QString& sdp);
     void addRemoteCandidate(const QJsonObject& candidate);
+    void setSending(const QString& request, bool on);
     void send(const QJsonObject& message);
     void finish(int exitCode);
 

@@ -47,7 +47,7 @@ QString encoderDescription(const QString& codec, int keyframeInterval)
     // against 1.6 s with one thread).
     if (codec == QLatin1String("vp8"))
         return QStringLiteral("vp8enc deadline=1 cpu-used=16 lag-in-frames=0 error-resilient=partitions "
-                              "keyframe-max-dist=%1 end-usage=cbr target-bitrate=2500000 threads=1 "
+                              "keyframe-max-dist=%1 end-usage=cbr target-bitrate=2500000 threads=1 name=encoder "
                               "! rtpvp8pay pt=96 picture-id-mode=15-bit "
                               "! application/x-rtp,media=video,encoding-name=VP8,payload=96")
             .arg(keyframeInterval);
@@ -56,7 +56,7 @@ QString encoderDescription(const QString& codec, int keyframeInterval)
         // into several, and the payloader repeats SPS and PPS before each slice of a
         // keyframe, which a decoder that starts a new picture at each SPS cannot decode.
         return QStringLiteral("x264enc tune=zerolatency speed-preset=ultrafast threads=1 key-int-max=%1 bitrate=2500 "
-                              "! video/x-h264,profile=constrained-baseline "
+                              "name=encoder ! video/x-h264,profile=constrained-baseline "
                               "! rtph264pay pt=102 config-interval=-1 aggregate-mode=zero-latency "
                               "! application/x-rtp,media=video,encoding-name=H264,payload=102")
             .arg(keyframeInterval);
@@ -64,6 +64,21 @@ QString encoderDescription(const QString& codec, int keyframeInterval)
 }
 
 }  // namespace
+
+void setSending(GstElement* pipeline, bool on)
+{
+    GstElement* valve = gst_bin_get_by_name(GST_BIN(pipeline), "pause");
+    GstElement* encoder = gst_bin_get_by_name(GST_BIN(pipeline), "encoder");
+    if (valve)
+        g_object_set(valve, "drop", !on, nullptr);
+    // The host's decoder starts again from the first frame sent, as a browser does.
+    if (on && encoder)
+        gst_element_send_event(encoder, gst_video_event_new_upstream_force_key_unit(GST_CLOCK_TIME_NONE, TRUE, 0));
+    if (valve)
+        gst_object_unref(valve);
+    if (encoder)
+        gst_object_unref(encoder);
+}
 
 GstElement* buildSendPipeline(const PipelineOptions& options, QString& error)
 {
@@ -80,7 +95,8 @@ GstElement* buildSendPipeline(const PipelineOptions& options, QString& error)
     QString description
         = QStringLiteral("webrtcbin name=webrtc bundle-policy=max-bundle %1 ! videoconvert ! videoscale ! videorate "
                          "! video/x-raw,format=I420,width=%2,height=%3,framerate=%4/1,pixel-aspect-ratio=1/1 "
-                         "! identity name=stamp ! queue max-size-buffers=2 ! %5 ! webrtc.")
+                         "! identity name=stamp ! valve name=pause drop=false "
+                         "! queue max-size-buffers=2 ! %5 ! webrtc.")
               .arg(source)
               .arg(options.size.width())
               .arg(options.size.height())

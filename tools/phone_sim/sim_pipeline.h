@@ -18,8 +18,12 @@ struct PipelineOptions {
 };
 
 // Builds the sending pipeline: source, scaling to the requested size and rate, the
-// optional capture-time stamp, encoder, payloader and a webrtcbin named "webrtc".
+// optional capture-time stamp, a valve for pausing, encoder, payloader and a webrtcbin named "webrtc".
 // Returns nullptr and sets `error` when something is missing.
 GstElement* buildSendPipeline(const PipelineOptions& options, QString& error);
+
+// Stops the camera's frames before the encoder (nothing is encoded or sent), or lets them
+// through again starting with a keyframe.
+void setSending(GstElement* pipeline, bool on);
 
 }  // namespace vorka::sim

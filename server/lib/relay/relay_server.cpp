@@ -23,6 +23,25 @@ QByteArray compactJson(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// The messages the relay passes between the two ends of a session.
+bool isForwarded(const QString& type)
+{
+    static const QStringList forwarded {QStringLiteral("offer"), QStringLiteral("answer"), QStringLiteral("ice"),
+        QStringLiteral("bye"), QStringLiteral("pause"), QStringLiteral("resume")};
+    return forwarded.contains(type);
+}
+
+// Only a phone offers; only the host answers and asks the phone to pause or resume its video.
+bool onlyFromPhone(const QString& type)
+{
+    return type == QLatin1String("offer");
+}
+
+bool onlyFromHost(const QString& type)
+{
+    return type == QLatin1String("answer") || type == QLatin1String("pause") || type == QLatin1String("resume");
+}
+
 }  // namespace
 
 RelayServer::RelayServer(RelayLimits limits, JoinRateLimiter::Clock clock, QObject* parent)
@@ -92,8 +111,7 @@ void RelayServer::onText(Connection* connection, const QByteArray& message)
         hostCreate(connection, client, frame.message);
     } else if (frame.type == QLatin1String("join")) {
         join(connection, client, frame.message);
-    } else if (frame.type == QLatin1String("offer") || frame.type == QLatin1String("answer")
-        || frame.type == QLatin1String("ice") || frame.type == QLatin1String("bye")) {
+    } else if (isForwarded(frame.type)) {
         if (client.role == Role::host)
             relayFromHost(connection, client, frame.type, message);
         else if (client.role == Role::phone)
@@ -235,7 +253,7 @@ void RelayServer::attachPhone(Connection* connection, Client& client, Session& s
 void RelayServer::relayFromHost(
     Connection* connection, const Client& client, const QString& type, const QByteArray& message)
 {
-    if (type == QLatin1String("offer")) {
+    if (onlyFromPhone(type)) {
         sendError(connection, text(relay_error::outOfPlace));
         return;
     }
@@ -249,7 +267,7 @@ void RelayServer::relayFromHost(
 void RelayServer::relayFromPhone(
     Connection* connection, const Client& client, const QString& type, const QByteArray& message)
 {
-    if (type == QLatin1String("answer")) {
+    if (onlyFromHost(type)) {
         sendError(connection, text(relay_error::outOfPlace));
         return;
     }

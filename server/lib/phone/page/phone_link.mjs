@@ -119,6 +119,8 @@ export class PhoneLink {
         this.pendingCandidates = [];
         this.answered = false;
         this.rejoining = false; // a live call is finding the relay again
+        this.paused = false; // the PC asked for no video while nobody there sees it
+        this.parameterChange = Promise.resolve();
     }
 
     // Starts (or restarts) the link with a code and the camera track to send.
@@ -233,6 +235,12 @@ export class PhoneLink {
         case "ice":
             this.onRemoteCandidate(message.candidate);
             break;
+        case "pause":
+            this.setPaused(true);
+            break;
+        case "resume":
+            this.setPaused(false);
+            break;
         case "bye":
             // The PC went away (closed, or took a new code): this code is gone.
             this.stop(EndReason.hostLeft);
@@ -305,7 +313,7 @@ export class PhoneLink {
                 return;
             for (const candidate of this.pendingCandidates.splice(0))
                 await this.addCandidate(peer, candidate);
-            await this.preferFrameRate();
+            await this.applySenderParameters();
         } catch (error) {
             this.log("answer not applied", error);
             this.restart();
@@ -334,17 +342,39 @@ export class PhoneLink {
         }
     }
 
-    // On a poor link, keep the motion smooth and drop resolution first: a live camera that
-    // stutters is worse than a softer one.
-    async preferFrameRate() {
-        if (!this.sender || !this.sender.getParameters)
+    // The PC shows nobody the picture (its window is minimised or covered) and asks for none,
+    // or wants it again. An inactive encoding is neither encoded nor sent, which also spares
+    // the phone's battery; the browser starts again with a keyframe. The camera stays open.
+    setPaused(paused) {
+        if (paused === this.paused)
+            return;
+        this.paused = paused;
+        this.log(paused ? "the PC paused the video" : "the PC resumed the video");
+        if (this.peer && this.peer.remoteDescription)
+            this.applySenderParameters();
+    }
+
+    // One change of the sender's parameters at a time: a browser refuses setParameters while
+    // another one is still running.
+    applySenderParameters() {
+        const sender = this.sender;
+        this.parameterChange = this.parameterChange.then(() => this.setSenderParameters(sender));
+        return this.parameterChange;
+    }
+
+    async setSenderParameters(sender) {
+        if (!sender || sender !== this.sender || !sender.getParameters)
             return;
         try {
-            const parameters = this.sender.getParameters();
+            const parameters = sender.getParameters();
+            // On a poor link, keep the motion smooth and drop resolution first: a live camera
+            // that stutters is worse than a softer one.
             parameters.degradationPreference = "maintain-framerate";
-            await this.sender.setParameters(parameters);
+            for (const encoding of parameters.encodings ?? [])
+                encoding.active = !this.paused;
+            await sender.setParameters(parameters);
         } catch (error) {
-            this.log("degradation preference not set", error);
+            this.log("sender parameters not set", error);
         }
     }
 
@@ -417,6 +447,8 @@ export class PhoneLink {
         const peer = this.peer;
         this.peer = null;
         this.sender = null;
+        // A new call sends from the start; the PC asks for a pause again after the next join.
+        this.paused = false;
         this.pendingCandidates = [];
         if (peer) {
             peer.onicecandidate = null;
