@@ -2,6 +2,7 @@
 
 #include "core/host_layout.h"
 #include "ui/close_confirmation.h"
+#include "ui/flush_marks.h"
 #include "ui/hotkey_bindings.h"
 #include "ui/hotkey_settings.h"
 #include "ui/overlay_view.h"
@@ -13,6 +14,7 @@
 #include "ui/theme/glass_card.h"
 #include "ui/theme/vorka_theme.h"
 #include "ui/tray_icon.h"
+#include "ui/viewer_attention.h"
 #include "ui/widgets/toast.h"
 
 #include <QApplication>
@@ -37,6 +39,7 @@ HostShell::HostShell(Language language, LanguageHandler onLanguageChanged, HostS
     , hotkeys_(new HotkeyBindings(*state_, hotkeys ? std::move(hotkeys) : makeSystemHotkeys(), this))
     , actionBar_(new StageActionBar(*state_, *hotkeys_, background_))
     , tray_(new TrayIcon(*state_, *hotkeys_, this, this))
+    , attention_(new ViewerAttention(*state_, {}, this))
 {
     // The controls scroll inside their box; the card's shadow would be clipped there,
     // so an empty card of the same shape under the box casts it instead.
@@ -240,6 +243,8 @@ void HostShell::showEvent(QShowEvent* event)
         guardedWindow_ = window();
         guardedWindow_->installEventFilter(this);
     }
+    attention_->watch(window());
+    FlushMarks::attach(window());
 }
 
 bool HostShell::eventFilter(QObject* watched, QEvent* event)

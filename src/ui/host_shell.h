@@ -25,6 +25,7 @@ class StageActionBar;
 class StagePanel;
 class StudioControls;
 class TrayIcon;
+class ViewerAttention;
 
 // The main host screen: the sidebar on the left, the studio stage, the action bar and the
 // studio controls on the right, over the drifting background. Compact or roomy by size.
@@ -59,6 +60,8 @@ public:
     void setHotkeyPanelOpen(bool open);
     // The question asked before closing while a job runs; null when none is asked.
     CloseConfirmation* closeConfirmation() const { return closeConfirmation_; }
+    // What follows whether anyone sees the window, and saves what nobody sees.
+    ViewerAttention& attention() const { return *attention_; }
 
     // Lays a full-window page (the feedback form) over the host screen, which stays alive
     // underneath and comes back as it was when the page is deleted.
@@ -98,6 +101,7 @@ private:
     TrayIcon* tray_;
     HotkeySettingsPanel* hotkeyPanel_ = nullptr;
     CloseConfirmation* closeConfirmation_ = nullptr;
+    ViewerAttention* attention_;
     QPointer<QWidget> guardedWindow_;
     bool closeAnswered_ = false;
 };

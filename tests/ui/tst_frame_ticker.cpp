@@ -1,6 +1,6 @@
 // The clock of the window's continuous animations: tickers that take every n-th tick fire
 // on the same ticks (so their repaints share one paint and flush), and a ticker may stop
-// while the clock tells it.
+// while the clock tells it; the pace slows or stops every ticker at once.
 #include "ui/theme/frame_ticker.h"
 
 #include <QTest>
@@ -10,6 +10,8 @@ using namespace vorka;
 class TestFrameTicker : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { FrameTicker::setPace(FramePace::full); }
+
     void tickersOfTheSameRateFireOnTheSameTicks()
     {
         FrameTicker everyTick(1), stage(2), background(2);
@@ -56,6 +58,36 @@ private slots:
         QCOMPARE(secondTicks, 0);  // stopped before its turn on the first tick
         QVERIFY(first.isActive());
         QVERIFY(!second.isActive());
+    }
+
+    void theReducedPaceSlowsFastTickersAndTheStoppedPaceHoldsThemAll()
+    {
+        FrameTicker everyTick(1), everyThird(FrameTicker::kReducedEveryNthTick), late(1);
+        int fast = 0, slow = 0, lateTicks = 0;
+        connect(&everyTick, &FrameTicker::tick, this, [&] { ++fast; });
+        connect(&everyThird, &FrameTicker::tick, this, [&] { ++slow; });
+        connect(&late, &FrameTicker::tick, this, [&] { ++lateTicks; });
+        FrameTicker::setPace(FramePace::reduced);
+        everyTick.start();
+        everyThird.start();
+        QTRY_VERIFY_WITH_TIMEOUT(slow >= 4, 5000);
+        // The clock ticks no faster than the slower ticker asks: both fire on every tick.
+        QVERIFY2(qAbs(fast - slow) <= 1, qPrintable(QString("%1 against %2").arg(fast).arg(slow)));
+
+        FrameTicker::setPace(FramePace::stopped);
+        const int fastWhenStopped = fast, slowWhenStopped = slow;
+        late.start();  // started while stopped: it waits too
+        QTest::qWait(8 * FrameTicker::kTickMs);
+        QCOMPARE(fast, fastWhenStopped);
+        QCOMPARE(slow, slowWhenStopped);
+        QCOMPARE(lateTicks, 0);
+
+        FrameTicker::setPace(FramePace::full);
+        QTRY_VERIFY_WITH_TIMEOUT(slow >= slowWhenStopped + 3, 5000);
+        // At the full pace the fast ticker fires on every tick again, three for the slow one's one.
+        QVERIFY2(fast - fastWhenStopped >= 2 * (slow - slowWhenStopped),
+            qPrintable(QString("%1 against %2").arg(fast - fastWhenStopped).arg(slow - slowWhenStopped)));
+        QVERIFY(lateTicks > 0);
     }
 };
 

@@ -18,16 +18,25 @@ public:
     void add(FrameTicker* ticker)
     {
         tickers_.append(ticker);
-        if (!timer_.isActive())
-            timer_.start();
+        runWhenNeeded();
     }
 
     void remove(FrameTicker* ticker)
     {
         tickers_.removeOne(ticker);
-        if (tickers_.isEmpty())
-            timer_.stop();
+        runWhenNeeded();
     }
+
+    void setPace(FramePace pace)
+    {
+        if (pace == pace_)
+            return;
+        pace_ = pace;
+        timer_.setInterval(FrameTicker::kTickMs * stride());
+        runWhenNeeded();
+    }
+
+    FramePace pace() const { return pace_; }
 
 private:
     SharedFrameClock()
@@ -37,13 +46,28 @@ private:
         connect(&timer_, &QTimer::timeout, this, &SharedFrameClock::advance);
     }
 
+    // Ticks of kTickMs that one timeout stands for.
+    int stride() const { return pace_ == FramePace::reduced ? FrameTicker::kReducedEveryNthTick : 1; }
+
+    void runWhenNeeded()
+    {
+        const bool run = !tickers_.isEmpty() && pace_ != FramePace::stopped;
+        if (run && !timer_.isActive())
+            timer_.start();
+        else if (!run)
+            timer_.stop();
+    }
+
     void advance()
     {
-        ++ticks_;
+        const quint64 before = ticks_;
+        ticks_ += quint64(stride());
+        // A ticker is due when one of its ticks lies in the time this timeout stands for.
         // A ticker may stop itself or another one while it is told.
         const QList<FrameTicker*> due = tickers_;
         for (FrameTicker* ticker : due) {
-            if (tickers_.contains(ticker) && ticks_ % quint64(ticker->everyNthTick_) == 0)
+            const auto n = quint64(ticker->everyNthTick_);
+            if (tickers_.contains(ticker) && ticks_ / n != before / n)
                 emit ticker->tick();
         }
     }
@@ -51,7 +75,18 @@ private:
     QTimer timer_;
     QList<FrameTicker*> tickers_;
     quint64 ticks_ = 0;
+    FramePace pace_ = FramePace::full;
 };
+
+void FrameTicker::setPace(FramePace pace)
+{
+    SharedFrameClock::instance().setPace(pace);
+}
+
+FramePace FrameTicker::pace()
+{
+    return SharedFrameClock::instance().pace();
+}
 
 FrameTicker::FrameTicker(int everyNthTick, QObject* parent)
     : QObject(parent)

@@ -4,6 +4,11 @@
 
 namespace vorka {
 
+// How fast the shared clock runs for every ticker: at its own rate while the window is in
+// front, at most kReducedEveryNthTick ticks apart while it is seen but another window has
+// the input (a game beside it), and not at all while nobody sees it.
+enum class FramePace { full, reduced, stopped };
+
 // A timer for the window's continuous animations, on one clock shared by all of them
 // (kTickMs a tick). Tickers that fire every n-th tick fire on the same ticks, so the
 // repaints of every running animation fall into one paint and flush of the window rather
@@ -13,6 +18,12 @@ class FrameTicker : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTickMs = 33;
+    // At the reduced pace the clock ticks this many ticks' time at once: 10 ticks a second.
+    static constexpr int kReducedEveryNthTick = 3;
+
+    // For every ticker of the process.
+    static void setPace(FramePace pace);
+    static FramePace pace();
 
     explicit FrameTicker(int everyNthTick = 1, QObject* parent = nullptr);
     ~FrameTicker() override;
