@@ -10,7 +10,10 @@
 # /proc/PID/stat over N-second windows) with no phone, live, minimised and in overlay mode;
 # its PSS; offer -> answer and offer -> first frame from the app's timing log. Then the same
 # phone against reference_host.html in headless Chromium: CPU and PSS of Chromium's whole
-# process tree. Prints one table; every app figure is also given as a ratio to the tab.
+# process tree. Prints one table; every app figure is also given as a ratio to the tab. A
+# second table gives the app's CPU and flushes per second, the frames it shows and the phone's
+# CPU with its window in front, beside a small window that has the input, under a second
+# window over the whole screen (xmessage) and minimised: unseen, the phone pauses its video.
 # Loopback only; every process started here is stopped by pid (Chromium by process group).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -27,7 +30,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--seconds N] [--codecs \"vp8 h264\"] [--phone sim|chromium]" >&2; exit 64 ;;
   esac
 done
-for tool in Xvfb openbox xdotool chromium; do
+for tool in Xvfb openbox xdotool xmessage chromium; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 case "$phone" in
@@ -93,7 +96,7 @@ start_display 1920x1200
 
 results="$work/results"
 : >"$results"
-record() { printf '%s\t%s\t%s\t%s\t%s\n' "$@" >>"$results"; }
+record() { printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" "${6:--}" >>"$results"; }
 
 start_server() {
   port=$(free_port)
@@ -132,6 +135,40 @@ measure() {
   "$bin/vorka-proc-meter" --pid "$1" ${2:+--tree} --seconds "$seconds"
 }
 
+# Flushes of the app's window per second between two monotonic times, from its "flush N T" marks.
+flush_rate() {
+  awk -v from="$2" -v to="$3" '
+    { for (i = 1; i < NF; i++) if ($i == "flush") { t = $(i + 2); if (t >= from && t <= to) n++; break } }
+    END { if (to > from) printf "%.1f", n * 1000 / (to - from); else printf "-" }' "$1"
+}
+
+# While nobody sees the app it should cost almost nothing, and the phone should stop sending:
+# the app's CPU and flushes and the phone's CPU in front, beside a small window that has the
+# input (a game), under a second window over the whole app, and minimised.
+measure_sight() {
+  local codec="$1" window="$2" app="$3" log="$4" case other m meter
+  for case in front unfocused covered minimised; do
+    other=""
+    case "$case" in
+      unfocused) xmessage -geometry 240x120+0+0 "beside the app" & other=$! ;;
+      covered) xmessage -geometry 1920x1200+0+0 "over the app" & other=$! ;;
+      minimised) xdotool windowminimize --sync "$window" ;;
+    esac
+    [ -n "$other" ] && pids+=("$other")
+    sleep 3  # the window manager, the pause reaching the phone, frames in flight
+    "$bin/vorka-proc-meter" --pid "$phone_pid" --tree --seconds "$seconds" >"$work/phone-meter" &
+    meter=$!
+    m=$(measure "$app")
+    wait "$meter" || true
+    record "$codec" "sight-$case" "$(field cpu "$m")" "$(field cpu "$(cat "$work/phone-meter")")" \
+      "$(frame_rate "$log" "$(field start_ms "$m")" "$(field end_ms "$m")")" \
+      "$(flush_rate "$log" "$(field start_ms "$m")" "$(field end_ms "$m")")"
+    [ -n "$other" ] && stop_pid "$other"
+    [ "$case" = minimised ] && { xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap --sync "$window"; }
+  done
+  sleep 2
+}
+
 run_app() {
   local codec="$1" log="$work/app-$codec.log"
   start_server
@@ -163,6 +200,7 @@ run_app() {
   record "$codec" offer-answer "$(awk -v a="$offer" -v b="$answer" 'BEGIN { printf "%.0f", b - a }')" - -
   record "$codec" offer-first-frame "$(awk -v a="$offer" -v b="$first" 'BEGIN { printf "%.0f", b - a }')" - -
   cp "$log" "$work/first-call-$codec.log"
+  measure_sight "$codec" "$window" "$app" "$log"
 
   xdotool windowminimize --sync "$window"
   sleep 2
@@ -286,4 +324,21 @@ for codec in $codecs; do
          if (t0 == "") t0 = $NF
          printf " %s %.0f,", $(NF - 1), $NF - t0 }' "$work/first-call-$codec.log" | sed 's/,$//'
   echo
+done
+
+echo
+header="| app, window |"
+rule="|---|"
+for codec in $codecs; do
+  header+=" CPU, $codec | flushes/s | frames/s | phone CPU |"
+  rule+="---|---|---|---|"
+done
+echo "$header"
+echo "$rule"
+for case in front unfocused covered minimised; do
+  line="| $case |"
+  for codec in $codecs; do
+    line+=" $(value "$codec" "sight-$case" 3) % | $(value "$codec" "sight-$case" 6) | $(value "$codec" "sight-$case" 5) | $(value "$codec" "sight-$case" 4) % |"
+  done
+  echo "$line"
 done
