@@ -29,7 +29,7 @@ class TestPhonePage : public QObject {
 private slots:
     void initTestCase();
     void browserCameraGoesLiveOutlivesARelayRestartAndLeaves();
-    void pagePairsOverTheFallbackWhenItsWebSocketIsRefused();
+    void pagePairsOverTheFallbackPausesWhenAskedAndLeaves();
 
 private:
     std::unique_ptr<ChildProcess> startServer(const QStringList& extraArguments = {});
@@ -136,7 +136,7 @@ void TestPhonePage::browserCameraGoesLiveOutlivesARelayRestartAndLeaves()
     QVERIFY(!renderer->hasFrame());
 }
 
-void TestPhonePage::pagePairsOverTheFallbackWhenItsWebSocketIsRefused()
+void TestPhonePage::pagePairsOverTheFallbackPausesWhenAskedAndLeaves()
 {
     // The phones' port cuts every WebSocket off, as WebKit does with a self-signed certificate;
     // the host is on the plain port's WebSocket as always.
@@ -149,6 +149,23 @@ void TestPhonePage::pagePairsOverTheFallbackWhenItsWebSocketIsRefused()
         return;
     // The code that went live is what the page offers on its next start (from the home screen).
     QCOMPARE(page->evaluate("localStorage.getItem('vorka.lastCode')").toString(), state.code());
+
+    // While nobody sees the PC's window its "pause" (over the fallback too) stops the page's
+    // encoder, and nothing more arrives; its "resume" brings the frames back.
+    VideoRenderer* renderer = state.renderer();
+    QVERIFY(page->evaluate("window.vorkaPhone.sending()").toBool());
+    state.setWindowSeen(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!page->evaluate("window.vorkaPhone.sending()").toBool(), 10000);
+    QTest::qWait(1500);  // frames already on their way
+    const quint64 whilePaused = renderer->framesReceived();
+    QTest::qWait(1500);
+    QCOMPARE(renderer->framesReceived(), whilePaused);
+    QCOMPARE(pageState(*page), QStringLiteral("live"));
+    state.setWindowSeen(true);
+    QTRY_VERIFY_WITH_TIMEOUT(page->evaluate("window.vorkaPhone.sending()").toBool(), 10000);
+    const quint64 shown = renderer->frameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= shown + 10, 10000);
+    QCOMPARE(state.status(), kLive);
 
     // Leaving is heard over the fallback too.
     page->evaluate("document.getElementById('stop').click(); true");

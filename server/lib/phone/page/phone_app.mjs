@@ -297,6 +297,8 @@ window.vorkaPhone = {
     // A live call that is finding the relay again.
     rejoining: () => link.rejoining,
     text: () => ui.state.textContent,
+    // Whether the sender's encodings are active (the PC pauses them while nobody sees it).
+    sending: () => Boolean(link.sender) && link.sender.getParameters().encodings.every((encoding) => encoding.active !== false),
     // The size of the frames the encoder sends now (it may scale the camera down on a poor link).
     sentSize: async () => {
         const stats = link.peer ? await link.peer.getStats() : new Map();
