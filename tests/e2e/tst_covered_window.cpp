@@ -12,6 +12,7 @@
 #include "ui/theme/vorka_theme.h"
 #include "ui/viewer_attention.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -69,11 +70,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(phone.count("paused"), 1, 10000);
         QVERIFY(!shell.state().windowSeen());
 
+        const quint64 shown = renderer.frameCount();
+        QElapsedTimer sinceUncovered;
+        sinceUncovered.start();
         cover.hide();
         QTRY_VERIFY_WITH_TIMEOUT(shell.attention().sight() != WindowSight::unseen, 10000);
         QVERIFY(FrameTicker::pace() != FramePace::stopped);
         QTRY_COMPARE_WITH_TIMEOUT(phone.count("resumed"), 1, 10000);
-        const quint64 shown = renderer.frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() > shown, 10000);
+        qInfo("the picture was back %lld ms after the cover went", sinceUncovered.elapsed());
         QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= shown + 10, 10000);
         QCOMPARE(shell.state().status(), kLive);
     }

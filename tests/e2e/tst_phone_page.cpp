@@ -8,6 +8,7 @@
 #include "tls/self_signed_certificate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -161,9 +162,13 @@ void TestPhonePage::pagePairsOverTheFallbackPausesWhenAskedAndLeaves()
     QTest::qWait(1500);
     QCOMPARE(renderer->framesReceived(), whilePaused);
     QCOMPARE(pageState(*page), QStringLiteral("live"));
-    state.setWindowSeen(true);
-    QTRY_VERIFY_WITH_TIMEOUT(page->evaluate("window.vorkaPhone.sending()").toBool(), 10000);
     const quint64 shown = renderer->frameCount();
+    QElapsedTimer sinceSeen;
+    sinceSeen.start();
+    state.setWindowSeen(true);
+    QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() > shown, 10000);
+    qInfo("the picture was back %lld ms after the window was seen again", sinceSeen.elapsed());
+    QVERIFY(page->evaluate("window.vorkaPhone.sending()").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(renderer->frameCount() >= shown + 10, 10000);
     QCOMPARE(state.status(), kLive);
 

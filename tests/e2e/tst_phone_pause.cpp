@@ -4,6 +4,7 @@
 #include "e2e/phone_link_support.h"
 #include "support/free_port.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,10 +50,14 @@ private slots:
         QTest::qWait(kSettleMs);
         QCOMPARE(renderer.framesReceived(), whilePaused);
 
+        const quint64 shown = renderer.frameCount();
+        QElapsedTimer sinceShown;
+        sinceShown.start();
         call.session->state.setWindowSeen(true);
         QTRY_COMPARE_WITH_TIMEOUT(call.phone->count("resumed"), 1, 10000);
         // The decoder starts again from a keyframe: frames are shown, not just received.
-        const quint64 shown = renderer.frameCount();
+        QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() > shown, 10000);
+        qInfo("the picture was back %lld ms after the window was seen again", sinceShown.elapsed());
         QTRY_VERIFY_WITH_TIMEOUT(renderer.frameCount() >= shown + 10, 10000);
         QCOMPARE(call.session->state.status(), kLive);
         QVERIFY(!call.session->statuses.mid(call.session->statuses.lastIndexOf(kLive)).contains("Baglanti koptu"));
