@@ -55,6 +55,31 @@ private slots:
         QCOMPARE(f.renderer.framesDropped(), quint64(2));
     }
 
+    // The first frames can be decoded before the UI thread has attached the renderer to the
+    // track: the newest of them is shown once it does. After the renderer has let go, no
+    // frame is kept for a later one.
+    void theFirstFrameWaitsForTheRenderer()
+    {
+        auto track = std::make_shared<rtc::BasicTrack>("v0", "video");
+        auto stream = std::make_shared<rtc::MediaStream>("phone");
+        const QImage keyframe = frame(qRgb(10, 200, 30));
+        track->pushFrame(frame(qRgb(255, 0, 0)));
+        track->pushFrame(keyframe);
+        VideoRenderer renderer;
+        renderer.setSource(stream);
+        stream->addTrack(track);
+        QTRY_COMPARE(renderer.frameCount(), quint64(1));
+        QCOMPARE(renderer.currentFrame().image(), keyframe);
+        QCOMPARE(renderer.framesReceived(), quint64(1));
+
+        renderer.setSource(nullptr);
+        track->pushFrame(frame(qRgb(0, 0, 255)));
+        VideoRenderer later;
+        later.setSource(stream);
+        QTest::qWait(20);
+        QCOMPARE(later.frameCount(), quint64(0));
+    }
+
     void framesFromAStreamingThreadAreShownOrCountedAsDropped()
     {
         Fixture f;

@@ -1,5 +1,7 @@
 #include "link/rtc/media_stream.h"
 
+#include <utility>
+
 namespace vorka::rtc {
 
 namespace {
@@ -27,15 +29,33 @@ bool BasicTrack::enabled() const
 
 void BasicTrack::setVideoSink(std::shared_ptr<FrameSink> sink)
 {
-    sink_.store(std::move(sink));
+    VideoFrame early;
+    {
+        QMutexLocker lock(&earlyMutex_);
+        sink_.store(sink);
+        if (sink)
+            sinkSeen_ = true;
+        early = std::exchange(early_, VideoFrame());
+    }
+    if (sink && !early.isNull() && enabled_.load())
+        sink->push(early);
 }
 
 void BasicTrack::pushFrame(const VideoFrame& frame)
 {
     if (!enabled_.load())
         return;
-    if (const std::shared_ptr<FrameSink> sink = sink_.load())
-        sink->push(frame);
+    std::shared_ptr<FrameSink> sink = sink_.load();
+    if (!sink) {
+        QMutexLocker lock(&earlyMutex_);
+        sink = sink_.load();  // attached meanwhile?
+        if (!sink) {
+            if (!sinkSeen_)
+                early_ = frame;
+            return;
+        }
+    }
+    sink->push(frame);
 }
 
 QSize BasicTrack::displayBox() const

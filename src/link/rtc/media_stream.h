@@ -3,6 +3,7 @@
 #include "link/video_renderer.h"
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -40,7 +41,9 @@ public:
     bool enabled() const override;
     void setVideoSink(std::shared_ptr<FrameSink> sink) override;
 
-    // Any thread. Dropped while switched off or without a sink.
+    // Any thread. Dropped while switched off or without a sink, except before the first
+    // sink: the newest of those frames is kept for it, so that the call's first picture
+    // (a keyframe) does not wait for the UI thread to attach the renderer.
     void pushFrame(const VideoFrame& frame);
     // Any thread. The box the sink's frames are shown in (FrameSink::displayBox); invalid
     // without a sink.
@@ -51,6 +54,11 @@ private:
     const QString kind_;
     std::atomic<bool> enabled_ {true};
     std::atomic<std::shared_ptr<FrameSink>> sink_;
+    // Attaching a sink and keeping a frame for it happen under this lock, so no frame
+    // falls between the two.
+    QMutex earlyMutex_;
+    VideoFrame early_;
+    bool sinkSeen_ = false;
 };
 
 // A media stream: a labelled list of tracks. As a video source it feeds the attached
