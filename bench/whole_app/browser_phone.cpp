@@ -2,8 +2,9 @@
 // phone of the end-to-end benches. The page joins the newest session of a relay started with
 // --dev-auto-join (its join goes out with the code "auto", as the simulated phone's does) and
 // offers the chosen codec first, as a phone whose browser prefers it. Prints
-// "vorka-browser-phone live <codec>" once its encoder sends, then runs until SIGTERM or SIGINT,
-// which stop the browser with it.
+// "vorka-browser-phone live <codec>" once its encoder sends and "vorka-browser-phone sending
+// 1280x720" once it sends the camera's full size, then runs until SIGTERM or SIGINT, which stop
+// the browser with it.
 //   vorka-browser-phone --page http://127.0.0.1:PORT/phone --codec vp8|h264 [--camera FILE.y4m]
 #include "support/headless_chromium.h"
 
@@ -108,6 +109,18 @@ int main(int argc, char** argv)
     }
     std::printf("vorka-browser-phone live %s\n", qPrintable(sent));
     std::fflush(stdout);
+    // The encoder starts small and steps up to the camera's size over some 20 s; the benches
+    // wait for this line to measure with the full picture.
+    if (QTest::qWaitFor(
+            [&] {
+                const QJsonValue size = phone.evaluate(QStringLiteral("window.vorkaPhone?.sentSize()"));
+                return size[QStringLiteral("width")].toInt() >= 1280 || stopRequested;
+            },
+            90000)
+        && !stopRequested) {
+        std::printf("vorka-browser-phone sending 1280x720\n");
+        std::fflush(stdout);
+    }
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &app, [&] {
         if (stopRequested || !phone.isRunning())

@@ -120,6 +120,13 @@ make_camera() {
 }
 [ "$phone" = chromium ] && make_camera
 
+# The browser phone's encoder starts at 640x360 and steps up; the live figures are taken with
+# the full 1280x720 picture, as with the simulated phone.
+wait_for_full_size() {
+  [ "$phone" = chromium ] || return 0
+  wait_for_line "$1" 90 "vorka-browser-phone sending 1280x720"
+}
+
 start_phone() {
   local codec="$1" log="$2"
   if [ "$phone" = chromium ]; then
@@ -189,6 +196,7 @@ run_app() {
 
   start_phone "$codec" "$work/phone-app-$codec.log"
   wait_for_line "$log" 30 "first-frame"
+  wait_for_full_size "$work/phone-app-$codec.log"
   sleep 3
   m=$(measure "$app")
   record "$codec" live "$(field cpu "$m")" "$(field pss_mb "$m")" \
@@ -256,6 +264,7 @@ run_tab() {
 
   start_phone "$codec" "$work/phone-tab-$codec.log"
   wait_for_line "$log" 30 "vorka-ref first-frame"
+  wait_for_full_size "$work/phone-tab-$codec.log"
   sleep 3
   # The page reports frames on its own clock: the rate over the reports made in the window.
   local before after
