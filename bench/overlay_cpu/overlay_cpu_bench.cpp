@@ -95,10 +95,12 @@ int main(int argc, char** argv)
 
     HostShellState::Options options;
     options.signalingUrl = parser.value("server");
-    options.answererFactory = gst::makeGstAnswererFactory();
+    options.answererFactory = gst::makeGstAnswererFactory(Settings::fromEnvironment());
     auto control = std::make_shared<QtWindowControl>();
     options.windowControl = control;
-    HostShell shell(Language::en, nullptr, options);
+    HostShellState session(Language::en, options);
+    HostShell shell(session);
+    session.start();
     control->setWindow(&shell);
     control->prepareAndShow(WindowOptions {});
     QTimer::singleShot(0, &shell,

@@ -98,8 +98,9 @@ qint64 measureRamp(const Relay& relay, const QString& code, int limitSeconds)
 
 qint64 rampWithHost(const Relay& relay, int limitSeconds)
 {
-    HostShellState state(
-        Language::tr, {QStringLiteral("ws://127.0.0.1:%1/ws").arg(relay.port), gst::makeGstAnswererFactory()});
+    HostShellState state(Language::tr,
+        {QStringLiteral("ws://127.0.0.1:%1/ws").arg(relay.port),
+            gst::makeGstAnswererFactory(Settings::fromEnvironment())});
     state.start();
     if (!QTest::qWaitFor([&] { return QRegularExpression("^\\d{6}$").match(state.code()).hasMatch(); }, 10000))
         return -1;

@@ -126,8 +126,9 @@ int main(int argc, char** argv)
 
     HostShellState::Options options;
     options.signalingUrl = QStringLiteral("ws://127.0.0.1:9/ws");  // nobody answers
-    HostShell shell(
-        Language::en, [](Language) {}, options);
+    HostShellState session(Language::en, options);
+    HostShell shell(session);
+    session.start();
     shell.resize(1360, 820);
     shell.show();
     shell.state().renderer()->setSource(std::make_shared<PlanarCamera>());

@@ -61,7 +61,11 @@ int main(int argc, char** argv)
     }
     VorkaTheme::apply(app);
 
-    HostShell shell(Language::en, nullptr, HostShellState::Options {});
+    HostShellState session(Language::en, HostShellState::Options {});
+
+    HostShell shell(session);
+
+    session.start();
     shell.resize(match.captured(1).toInt(), match.captured(2).toInt());
     shell.show();
     int status = 1;

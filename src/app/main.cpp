@@ -1,6 +1,6 @@
 #include "core/logging.h"
 #include "core/settings.h"
-#include "host/recorder_retirement.h"
+#include "host/host_shell_state.h"
 #include "host/window_control.h"
 #include "link/gst/gst_engine.h"
 #include "link/server_tls.h"
@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -22,23 +24,30 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     vorka::VorkaTheme::apply(app);
 
+    // Read once: the deployment settings reach every layer through the options below.
+    const vorka::Settings settings = vorka::Settings::fromEnvironment();
     vorka::HostShellState::Options options;
-    options.signalingUrl = vorka::settings().signalingUrl();
-    if (vorka::settings().serverTls)
-        options.tls = vorka::serverTlsConfiguration(vorka::settings().tlsCaFile);
-    options.answererFactory = vorka::gst::makeGstAnswererFactory();  // also starts GStreamer
+    options.settings = settings;
+    options.signalingUrl = settings.signalingUrl();
+    if (settings.serverTls)
+        options.tls = vorka::serverTlsConfiguration(settings.tlsCaFile);
+    options.answererFactory = vorka::gst::makeGstAnswererFactory(settings);  // also starts GStreamer
     auto windowControl = std::make_shared<vorka::QtWindowControl>();
     options.windowControl = windowControl;
 
-    auto* window = new vorka::Boot(options);
+    // The session outlives its window: at the end it still has encoders to finish.
+    vorka::HostShellState session(vorka::Language::tr, std::move(options));
+    auto* window = new vorka::Boot(session);
     windowControl->setWindow(window);
     // Prepared and shown from the event loop, so nothing here waits for it.
     QTimer::singleShot(0, window, [windowControl] { windowControl->prepareAndShow(vorka::WindowOptions {}); });
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&app, window] {
-        // Disposing the host screen asks running encoders to stop; the app quits once they
-        // have finished their files (at most the 6-second stop protocol).
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [&session, window] {
         delete window;
-        vorka::whenRecordersHaveStopped(&app, [&app] { app.quit(); });
+        // The app quits once the encoders have finished their files (at most the stop
+        // protocol's 6 seconds).
+        session.shutDown();
     });
+    QObject::connect(
+        &session, &vorka::HostShellState::shutDownComplete, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }

@@ -37,8 +37,7 @@ DesktopRecorder::DesktopRecorder(QObject* parent)
 DesktopRecorder::DesktopRecorder(std::unique_ptr<CaptureProfile> profile, QObject* parent)
     : QObject(parent)
     , profile_(std::move(profile))
-    , ffmpegPath_(settings().encoderPath)
-    , tlsCaFile_(settings().tlsCaFile)
+    , ffmpegPath_(defaultEncoderProgram())
 {
 }
 

@@ -27,7 +27,8 @@ public:
     DesktopRecorder(std::unique_ptr<CaptureProfile> profile, QObject* parent = nullptr);
     ~DesktopRecorder() override;
 
-    // The encoder executable and the extra CA file for rtmps:// (both from settings by default).
+    // The encoder executable (the one on the search path by default) and an extra CA file for
+    // rtmps:// (none by default).
     void setFfmpegPath(const QString& path) { ffmpegPath_ = path; }
     const QString& ffmpegPath() const { return ffmpegPath_; }
     void setTlsCaFile(const QString& path) { tlsCaFile_ = path; }

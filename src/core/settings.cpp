@@ -88,10 +88,4 @@ QString Settings::feedbackUrl() const
         .arg(serverPort);
 }
 
-const Settings& settings()
-{
-    static const Settings instance = Settings::fromEnvironment();
-    return instance;
-}
-
 }  // namespace vorka

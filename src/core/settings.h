@@ -34,7 +34,4 @@ struct Settings {
 // The encoder found on the search path (and, on Windows, beside the app): per-OS files.
 QString defaultEncoderProgram();
 
-// The settings in force for this process (read once from the environment).
-const Settings& settings();
-
 }  // namespace vorka

@@ -17,6 +17,6 @@ QList<StreamPlatformPreset> streamPlatformPresets();
 QString streamPlatformLabel(StreamPlatformPreset preset, Language language);
 
 // The ingest URL a platform starts from; empty for custom. The host names are settings.
-QString defaultIngestUrl(StreamPlatformPreset preset, const Settings& settings = vorka::settings());
+QString defaultIngestUrl(StreamPlatformPreset preset, const Settings& settings);
 
 }  // namespace vorka

@@ -22,4 +22,19 @@ struct StudioSettings {
     bool operator==(const StudioSettings&) const = default;
 };
 
+// The commands that change the studio's look. The studio controls call them; the session
+// controller carries them out (clamping each value) and announces the new look.
+class StudioEditor {
+public:
+    virtual ~StudioEditor() = default;
+    virtual void setFilterId(const QString& id) = 0;
+    virtual void setBgTreatment(BgTreatment treatment) = 0;
+    virtual void setBgRemove(bool on) = 0;
+    virtual void setChromaHue(double hue) = 0;
+    virtual void setChromaStrength(double strength) = 0;
+    virtual void setMirror(bool on) = 0;
+    virtual void setCornerRadius(double radius) = 0;
+    virtual void setRuleOfThirds(bool on) = 0;
+};
+
 }  // namespace vorka

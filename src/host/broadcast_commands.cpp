@@ -20,11 +20,12 @@ QString describe(const std::exception& error)
 
 }  // namespace
 
-BroadcastCommands::BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& host, QObject* parent)
+BroadcastCommands::BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& host, Settings ingest, QObject* parent)
     : QObject(parent)
     , recorder_(recorder)
     , host_(host)
-    , liveUrl_(defaultIngestUrl(StreamPlatformPreset::twitch))
+    , ingest_(std::move(ingest))
+    , liveUrl_(defaultIngestUrl(StreamPlatformPreset::twitch, ingest_))
 {
     for (CaptureJob job : {CaptureJob::recording, CaptureJob::live}) {
         JobClock* jobClock = &clock(job);
@@ -206,7 +207,7 @@ void BroadcastCommands::onEnded(CaptureJob job, bool asked)
 void BroadcastCommands::setStreamPlatform(StreamPlatformPreset preset)
 {
     if (preset != StreamPlatformPreset::custom) {
-        const QString url = defaultIngestUrl(preset);
+        const QString url = defaultIngestUrl(preset, ingest_);
         if (!url.isEmpty())
             liveUrl_ = url;
     }

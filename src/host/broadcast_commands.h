@@ -35,7 +35,9 @@ public:
 class BroadcastCommands : public QObject {
     Q_OBJECT
 public:
-    BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& host, QObject* parent = nullptr);
+    // ingest: where the platforms' ingest host names come from.
+    BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& host, Settings ingest = Settings::defaults(),
+        QObject* parent = nullptr);
     ~BroadcastCommands() override;
 
     // The recorder's phase of each job; a press is taken only when idle or running.
@@ -103,6 +105,7 @@ private:
 
     DesktopRecorder& recorder_;
     BroadcastHost& host_;
+    Settings ingest_;
     JobClock recordClock_;
     JobClock liveClock_;
     std::optional<QString> lastFile_;

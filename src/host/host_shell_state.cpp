@@ -2,7 +2,6 @@
 
 #include "capture/recorder.h"
 #include "core/log_categories.h"
-#include "host/recorder_retirement.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,8 +62,14 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
 {
     qRegisterMetaType<PeerConnectionState>();
     connect(this, &HostShellState::statusChanged, this, &HostShellState::logStatusChange);
-    recorder_ = options_.recorderFactory ? options_.recorderFactory() : std::make_unique<DesktopRecorder>();
-    broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this);
+    if (options_.recorderFactory) {
+        recorder_ = options_.recorderFactory();
+    } else {
+        recorder_ = std::make_unique<DesktopRecorder>();
+        recorder_->setFfmpegPath(options_.settings.encoderPath);
+        recorder_->setTlsCaFile(options_.settings.tlsCaFile);
+    }
+    broadcast_ = std::make_unique<BroadcastCommands>(*recorder_, *this, options_.settings);
     iceDeadline_.setSingleShot(true);
     connect(&iceDeadline_, &QTimer::timeout, this, [this] { onIceDeadline(); });
     peerRejoinGrace_ = new QTimer(this);
@@ -84,6 +89,26 @@ HostShellState::HostShellState(Language language, Options options, QObject* pare
 
 HostShellState::~HostShellState()
 {
+    shutDown();
+    renderer_.reset();
+    broadcast_.reset();
+    disconnect(recorder_.get(), nullptr, this, nullptr);
+    recorder_.reset();
+}
+
+void HostShellState::start()
+{
+    if (started_ || disposing_)
+        return;
+    started_ = true;
+    setStatus(statusForCurrentState());
+    boot();
+}
+
+void HostShellState::shutDown()
+{
+    if (disposing_)
+        return;
     disposing_ = true;
     broadcast_->shutdown();
     disposeAnswerer();
@@ -92,15 +117,36 @@ HostShellState::~HostShellState()
         signaling_->close();
         signaling_.reset();
     }
-    renderer_.reset();
-    broadcast_.reset();
-    retireRecorder(std::move(recorder_));
+    // The encoders finish their files (the last fragment of a recording) before the app
+    // quits; one that does not end in time is given up on.
+    shutdownGiveUp_.setSingleShot(true);
+    connect(&shutdownGiveUp_, &QTimer::timeout, this, &HostShellState::finishShutDown);
+    shutdownGiveUp_.start(kShutdownGiveUpMs);
+    connect(recorder_.get(), &DesktopRecorder::phaseChanged, this, [this](CaptureJob job, JobPhase phase) {
+        if (phase == JobPhase::running)
+            recorder_->stopJob(job);  // a start that was in progress when the app quit
+        finishShutDownWhenIdle();
+    });
+    finishShutDownWhenIdle();
 }
 
-void HostShellState::start()
+void HostShellState::finishShutDownWhenIdle()
 {
-    setStatus(statusForCurrentState());
-    boot();
+    for (CaptureJob job : {CaptureJob::recording, CaptureJob::live}) {
+        if (recorder_->phase(job) != JobPhase::idle)
+            return;
+    }
+    finishShutDown();
+}
+
+void HostShellState::finishShutDown()
+{
+    if (shutDownComplete_)
+        return;
+    shutDownComplete_ = true;
+    shutdownGiveUp_.stop();
+    disconnect(recorder_.get(), &DesktopRecorder::phaseChanged, this, nullptr);
+    emit shutDownComplete();
 }
 
 QCoro::Task<> HostShellState::boot()

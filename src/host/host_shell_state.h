@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/language.h"
+#include "core/settings.h"
 #include "core/studio_settings.h"
 #include "host/broadcast_commands.h"
 #include "host/overlay_switch.h"
@@ -26,7 +27,7 @@ namespace vorka {
 // connection with its retries and turns each signalling message into state and a
 // status text. Widgets read its getters, call its setters and listen to the signals of
 // what they show: each value announces its own change, once per change. UI thread only.
-class HostShellState : public QObject, public BroadcastHost {
+class HostShellState : public QObject, public BroadcastHost, public StudioEditor {
     Q_OBJECT
 public:
     struct Options {
@@ -48,15 +49,27 @@ public:
         std::shared_ptr<WindowControl> windowControl;
         // How a wss:// relay's certificate is checked; empty: Qt's default configuration.
         std::optional<QSslConfiguration> tls;
+        // The deployment settings the screens and the encoder read (download and phone page
+        // addresses, feedback collector, encoder program, ingest hosts).
+        Settings settings = Settings::defaults();
     };
 
+    // Longest wait for the encoders at shutdown: the stop protocol kills an encoder 6 s after
+    // "q"; a little more covers its exit.
+    static constexpr int kShutdownGiveUpMs = 7000;
+
     HostShellState(Language language, Options options, QObject* parent = nullptr);
-    // Disposes in order: clocks and encoders, answerer (sends "bye"), signalling channel,
-    // renderer.
+    // Shuts down if that has not happened yet; an encoder still running is then killed.
     ~HostShellState() override;
 
-    // Shows the first status and starts connecting (not awaited).
+    // Shows the first status and starts connecting (not awaited). Once only.
     void start();
+    // The app is quitting: stops the clocks, asks both encoders to stop (a start still in
+    // progress is stopped as soon as it runs), closes the call (sends "bye") and the relay
+    // channel. shutDownComplete follows once every encoder has finished its file, at once
+    // when none runs. No value changes and no status is shown afterwards.
+    void shutDown();
+    bool isShutDownComplete() const { return shutDownComplete_; }
 
     Language language() const override { return language_; }
     QString code() const { return code_; }
@@ -66,6 +79,7 @@ public:
     bool peerConnected() const { return rtcState_ == PeerConnectionState::connected; }
     VideoRenderer* renderer() const { return renderer_.get(); }
     const StudioSettings& studio() const { return studio_; }
+    const Settings& settings() const { return options_.settings; }
     bool overlayMode() const override { return overlay_->active(); }
     // Overlay mode: enter, exit, scale, and the window saved before the entry.
     OverlaySwitch& overlay() const { return *overlay_; }
@@ -79,15 +93,18 @@ public:
 
     // A new interface language: the status line is re-derived in it.
     void setLanguage(Language language);
+    // The user picked a language: whoever keeps the choice (the boot, which stores it) hears
+    // languageRequested and sets it once stored.
+    void chooseLanguage(Language language) { emit languageRequested(language); }
 
-    void setFilterId(const QString& id);
-    void setBgTreatment(BgTreatment treatment);
-    void setBgRemove(bool on);
-    void setChromaHue(double hue);
-    void setChromaStrength(double strength);
-    void setMirror(bool on);
-    void setCornerRadius(double radius);
-    void setRuleOfThirds(bool on);
+    void setFilterId(const QString& id) override;
+    void setBgTreatment(BgTreatment treatment) override;
+    void setBgRemove(bool on) override;
+    void setChromaHue(double hue) override;
+    void setChromaStrength(double strength) override;
+    void setMirror(bool on) override;
+    void setCornerRadius(double radius) override;
+    void setRuleOfThirds(bool on) override;
 
     // The status the current state implies (recording, live, paired, code known...).
     QString statusForCurrentState() const;
@@ -101,6 +118,9 @@ public:
     bool windowSeen() const { return phonePause_.windowSeen(); }
 
 signals:
+    // The encoders have finished their files after shutDown.
+    void shutDownComplete();
+    void languageRequested(vorka::Language language);
     void statusChanged();
     void codeChanged();
     void languageChanged();
@@ -154,6 +174,9 @@ private:
     void onPeerState(PeerConnectionState state);
     QCoro::Task<> onIceDeadline();
     void logStatusChange();
+    // Called on each encoder phase change after shutDown until both jobs are idle.
+    void finishShutDownWhenIdle();
+    void finishShutDown();
 
     Language language_;
     Options options_;
@@ -181,8 +204,11 @@ private:
     std::unique_ptr<DesktopRecorder> recorder_;
     std::unique_ptr<BroadcastCommands> broadcast_;
     QTimer iceDeadline_;
+    QTimer shutdownGiveUp_;
+    bool started_ = false;
     bool connecting_ = false;
     bool disposing_ = false;
+    bool shutDownComplete_ = false;
 };
 
 }  // namespace vorka

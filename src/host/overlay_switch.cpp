@@ -59,6 +59,11 @@ QCoro::Task<> OverlaySwitch::setScale(double value)
         co_await inTurn(&OverlaySwitch::applyOverlaySize);
 }
 
+bool OverlaySwitch::startDragMove()
+{
+    return control_ && control_->startDragMove();
+}
+
 QCoro::Task<> OverlaySwitch::inTurn(Command command)
 {
     QPointer<OverlaySwitch> self(this);

@@ -34,7 +34,6 @@ public:
     double scale() const { return scale_; }
     // The window before the last entry (1360 x 820 at (120, 120) before the first).
     WindowBounds savedBounds() const { return saved_; }
-    WindowControl* control() const { return control_.get(); }
     // No command is running or waiting.
     bool idle() const { return turns_.idle(); }
 
@@ -48,6 +47,9 @@ public:
     QCoro::Task<> enter();
     QCoro::Task<> exit();
     QCoro::Task<> setScale(double value);
+    // Lets the window manager move the overlay window with the pointer from a press on it.
+    // False when it cannot (no window, no support): the caller then moves the window itself.
+    bool startDragMove();
 
 signals:
     // Entered, or the scale changed.

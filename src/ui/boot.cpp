@@ -26,9 +26,9 @@ void letMouseThrough(QWidget* widget)
 
 }  // namespace
 
-Boot::Boot(HostShellState::Options hostOptions, QWidget* parent)
+Boot::Boot(HostShellState& session, QWidget* parent)
     : QWidget(parent)
-    , hostOptions_(std::move(hostOptions))
+    , session_(session)
     , content_(new QWidget(this))
     , stack_(new QStackedLayout(content_))
     , splash_(new SplashScreen(this))
@@ -54,6 +54,7 @@ Boot::Boot(HostShellState::Options hostOptions, QWidget* parent)
         emit splashFaded();
     });
     connect(splash_, &SplashScreen::done, this, &Boot::onIntroDone);
+    connect(&session_, &HostShellState::languageRequested, this, &Boot::setLanguage);
     // Reading the store is started after the window is up, never during construction.
     QTimer::singleShot(0, this, &Boot::loadPrefs);
 }
@@ -103,7 +104,7 @@ void Boot::showContentWhenReady()
     if (!introDone_ || !prefsLoaded_ || hostShell_ || onboarding_)
         return;
     if (needsOnboarding_) {
-        onboarding_ = new DesktopOnboarding(language_);
+        onboarding_ = new DesktopOnboarding(language_, session_.settings().downloadUrl);
         connect(onboarding_, &DesktopOnboarding::finished, this, &Boot::finishOnboarding);
         stack_->addWidget(onboarding_);
         stack_->setCurrentWidget(onboarding_);
@@ -115,12 +116,13 @@ void Boot::showContentWhenReady()
 
 void Boot::showHostShell()
 {
-    hostShell_ = new HostShell(
-        language_, [this](Language chosen) { setLanguage(chosen); }, hostOptions_);
+    session_.setLanguage(language_);
+    hostShell_ = new HostShell(session_);
     stack_->addWidget(hostShell_);
     stack_->setCurrentWidget(hostShell_);
     if (onboarding_)
         onboarding_->deleteLater();
+    session_.start();
     emit contentShown();
 }
 
@@ -136,7 +138,7 @@ void Boot::setLanguage(Language language)
     }
     language_ = language;
     if (hostShell_)
-        hostShell_->setLanguage(language);
+        session_.setLanguage(language);
 }
 
 void Boot::finishOnboarding(Language language)

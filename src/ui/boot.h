@@ -18,15 +18,17 @@ class SplashScreen;
 
 // The first screen logic. The splash plays over everything while the stored preferences
 // are read; once both are done the content appears under the fading splash: the
-// onboarding on a first start, else the host screen in the stored language. The boot
-// keeps the language and stores it when the user changes it.
+// onboarding on a first start, else the host screen in the stored language, which then
+// starts the session. The boot keeps the language and stores it when the user picks
+// another (the session's languageRequested).
 //
 // A store that cannot be read or written never keeps the user from the host screen: the
 // reason goes to the log and the choices made hold for the run.
 class Boot : public QWidget {
     Q_OBJECT
 public:
-    explicit Boot(HostShellState::Options hostOptions, QWidget* parent = nullptr);
+    // session: the controller of the host screen; it outlives the boot.
+    explicit Boot(HostShellState& session, QWidget* parent = nullptr);
 
     static constexpr int kSplashFadeMs = 450;
 
@@ -62,7 +64,7 @@ private:
     void showHostShell();
     void letInputThrough();
 
-    HostShellState::Options hostOptions_;
+    HostShellState& session_;
     QWidget* content_;
     QStackedLayout* stack_;
     SplashScreen* splash_;

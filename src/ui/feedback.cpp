@@ -77,11 +77,11 @@ QIcon sendIcon(bool spinning, int step, qreal dpr)
 
 }  // namespace
 
-FeedbackScreen::Options FeedbackScreen::defaultOptions()
+FeedbackScreen::Options FeedbackScreen::optionsFor(const Settings& settings)
 {
-    Options options {QUrl(settings().feedbackUrl()), kFeedbackHeadLimitMs, kFeedbackConnectLimitMs};
-    if (settings().serverTls)
-        options.tls = serverTlsConfiguration(settings().tlsCaFile);
+    Options options {QUrl(settings.feedbackUrl()), kFeedbackHeadLimitMs, kFeedbackConnectLimitMs};
+    if (settings.serverTls)
+        options.tls = serverTlsConfiguration(settings.tlsCaFile);
     return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/feedback_body.h"
 #include "core/language.h"
+#include "core/settings.h"
 #include "ui/feedback_post.h"
 
 #include <QCoroTask>
@@ -38,9 +39,9 @@ public:
         std::optional<QSslConfiguration> tls;
     };
     // The feedback URL of the settings, its certificate check and the usual time limits.
-    static Options defaultOptions();
+    static Options optionsFor(const Settings& settings);
 
-    FeedbackScreen(Language language, QString app, Options options = defaultOptions(), QWidget* parent = nullptr);
+    FeedbackScreen(Language language, QString app, Options options, QWidget* parent = nullptr);
 
     int rating() const { return rating_; }
     QString category() const { return category_; }

@@ -63,7 +63,8 @@ void FeedbackCard::openForm()
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* shell = qobject_cast<HostShell*>(w)) {
-            shell->openPage(new FeedbackScreen(language_, QStringLiteral("desktop")));
+            shell->openPage(new FeedbackScreen(
+                language_, QStringLiteral("desktop"), FeedbackScreen::optionsFor(shell->state().settings())));
             return;
         }
     }

@@ -25,21 +25,19 @@
 
 namespace vorka {
 
-HostShell::HostShell(Language language, LanguageHandler onLanguageChanged, HostShellState::Options options,
-    QWidget* parent, std::unique_ptr<GlobalHotkeys> hotkeys)
+HostShell::HostShell(HostShellState& state, QWidget* parent, std::unique_ptr<GlobalHotkeys> hotkeys)
     : QWidget(parent)
-    , state_(std::make_unique<HostShellState>(language, std::move(options)))
-    , onLanguageChanged_(std::move(onLanguageChanged))
+    , state_(state)
     , background_(new AuroraBackground(this))
-    , sidebar_(new Sidebar(*state_, background_))
-    , stagePanel_(new StagePanel(state_->renderer(), background_))
+    , sidebar_(new Sidebar(state_, background_))
+    , stagePanel_(new StagePanel(state_.renderer(), background_))
     , controlsFrame_(new GlassCard(QMargins(), false, background_))
     , controlsBox_(new QScrollArea(background_))
-    , studioControls_(new StudioControls)
-    , hotkeys_(new HotkeyBindings(*state_, hotkeys ? std::move(hotkeys) : makeSystemHotkeys(), this))
-    , actionBar_(new StageActionBar(*state_, *hotkeys_, background_))
-    , tray_(new TrayIcon(*state_, *hotkeys_, this, this))
-    , attention_(new ViewerAttention(*state_, {}, this))
+    , studioControls_(new StudioControls(state_))
+    , hotkeys_(new HotkeyBindings(state_, hotkeys ? std::move(hotkeys) : makeSystemHotkeys(), this))
+    , actionBar_(new StageActionBar(state_, *hotkeys_, background_))
+    , tray_(new TrayIcon(state_, *hotkeys_, this, this))
+    , attention_(new ViewerAttention(state_, {}, this))
 {
     // The controls scroll inside their box; the card's shadow would be clipped there,
     // so an empty card of the same shape under the box casts it instead.
@@ -49,20 +47,14 @@ HostShell::HostShell(Language language, LanguageHandler onLanguageChanged, HostS
     controlsBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controlsBox_->viewport()->setAutoFillBackground(false);
     controlsBox_->setWidget(studioControls_);
-    wireStudioControls();
     for (auto shown : {&HostShellState::languageChanged, &HostShellState::studioChanged, &HostShellState::linkChanged})
-        connect(state_.get(), shown, this, &HostShell::refreshStudio);
-    connect(state_.get(), &HostShellState::overlayLeft, stagePanel_, &StagePanel::returnFrameHome);
-    connect(state_.get(), &HostShellState::overlayChanged, this, &HostShell::showMode);
+        connect(&state_, shown, this, &HostShell::refreshStudio);
+    connect(&state_, &HostShellState::overlayLeft, stagePanel_, &StagePanel::returnFrameHome);
+    connect(&state_, &HostShellState::overlayChanged, this, &HostShell::showMode);
     refreshStudio();
 
-    connect(sidebar_, &Sidebar::languageChosen, this, [this](Language chosen) {
-        if (onLanguageChanged_)
-            onLanguageChanged_(chosen);
-    });
     connect(actionBar_, &StageActionBar::hotkeysRequested, this, [this] { setHotkeyPanelOpen(!hotkeyPanel_); });
     connect(hotkeys_, &HotkeyBindings::keysTaken, this, &HostShell::reportTakenKeys);
-    state_->start();
 }
 
 HostShell::~HostShell()
@@ -77,34 +69,21 @@ HostShell::~HostShell()
     }
 }
 
-void HostShell::wireStudioControls()
-{
-    HostShellState* state = state_.get();
-    connect(studioControls_, &StudioControls::filterChosen, state, &HostShellState::setFilterId);
-    connect(studioControls_, &StudioControls::bgTreatmentChosen, state, &HostShellState::setBgTreatment);
-    connect(studioControls_, &StudioControls::bgRemoveChanged, state, &HostShellState::setBgRemove);
-    connect(studioControls_, &StudioControls::chromaHueChanged, state, &HostShellState::setChromaHue);
-    connect(studioControls_, &StudioControls::chromaStrengthChanged, state, &HostShellState::setChromaStrength);
-    connect(studioControls_, &StudioControls::mirrorChanged, state, &HostShellState::setMirror);
-    connect(studioControls_, &StudioControls::cornerRadiusChanged, state, &HostShellState::setCornerRadius);
-    connect(studioControls_, &StudioControls::ruleOfThirdsChanged, state, &HostShellState::setRuleOfThirds);
-}
-
 void HostShell::refreshStudio()
 {
-    const Language language = state_->language();
+    const Language language = state_.language();
     stagePanel_->setLanguage(language);
-    stagePanel_->setStudio(state_->studio());
-    stagePanel_->setPhonePaired(state_->phonePaired());
+    stagePanel_->setStudio(state_.studio());
+    stagePanel_->setPhonePaired(state_.phonePaired());
     studioControls_->setLanguage(language);
-    studioControls_->setStudio(state_->studio());
+    studioControls_->setStudio(state_.studio());
 }
 
 // In overlay mode the whole window is the overlay view; the studio and the sidebar are
 // hidden, so neither paints nor animates while a game runs under the overlay.
 void HostShell::showMode()
 {
-    const bool overlay = state_->overlayMode();
+    const bool overlay = state_.overlayMode();
     if (overlay == (overlayView_ != nullptr))
         return;
     if (overlay) {
@@ -113,7 +92,7 @@ void HostShell::showMode()
         if (!window()->isVisible())
             window()->show();
         background_->hide();
-        overlayView_ = new OverlayView(*state_, this);
+        overlayView_ = new OverlayView(state_, this);
         overlayView_->setGeometry(rect());
         overlayView_->show();
     } else {
@@ -123,11 +102,6 @@ void HostShell::showMode()
         background_->show();
         sidebar_->replayEntrance();
     }
-}
-
-void HostShell::setLanguage(Language language)
-{
-    state_->setLanguage(language);
 }
 
 void HostShell::openPage(QWidget* page)
@@ -200,10 +174,10 @@ void HostShell::setHotkeyPanelOpen(bool open)
         hotkeys_->setSuspended(false);
         return;
     }
-    hotkeyPanel_ = new HotkeySettingsPanel(*hotkeys_, state_->language(), background_);
+    hotkeyPanel_ = new HotkeySettingsPanel(*hotkeys_, state_.language(), background_);
     connect(hotkeyPanel_, &HotkeySettingsPanel::closeRequested, this, [this] { setHotkeyPanelOpen(false); });
-    connect(state_.get(), &HostShellState::languageChanged, hotkeyPanel_,
-        [this] { hotkeyPanel_->setLanguage(state_->language()); });
+    connect(&state_, &HostShellState::languageChanged, hotkeyPanel_,
+        [this] { hotkeyPanel_->setLanguage(state_.language()); });
     placeHotkeyPanel();
     hotkeyPanel_->show();
     hotkeyPanel_->raise();
@@ -226,7 +200,7 @@ void HostShell::placeHotkeyPanel()
 
 void HostShell::reportTakenKeys(const QStringList& keys)
 {
-    const QString message = hotkeysTakenMessage(state_->language(), keys);
+    const QString message = hotkeysTakenMessage(state_.language(), keys);
     Toast::showMessage(this, message);
     // Out of sight (behind a game), the tray says it too.
     if (!window()->isVisible() || window()->isMinimized() || !window()->isActiveWindow())
@@ -270,7 +244,7 @@ bool HostShell::mayClose()
 {
     if (closeAnswered_)
         return true;
-    const BroadcastCommands& broadcast = state_->broadcast();
+    const BroadcastCommands& broadcast = state_.broadcast();
     if (broadcast.recordPhase() == JobPhase::idle && broadcast.livePhase() == JobPhase::idle)
         return true;
     askBeforeClosing();
@@ -285,16 +259,16 @@ void HostShell::askBeforeClosing()
     top->raise();
     top->activateWindow();
     // The question needs the whole window, not the small overlay.
-    if (state_->overlayMode())
-        state_->overlay().exit();
+    if (state_.overlayMode())
+        state_.overlay().exit();
     if (closeConfirmation_)
         return;
-    const BroadcastCommands& broadcast = state_->broadcast();
+    const BroadcastCommands& broadcast = state_.broadcast();
     const bool recording = broadcast.recordPhase() != JobPhase::idle;
     const bool live = broadcast.livePhase() != JobPhase::idle;
     setHotkeyPanelOpen(false);
     closeConfirmation_
-        = new CloseConfirmation(state_->language(), recording, live, QSystemTrayIcon::isSystemTrayAvailable(), this);
+        = new CloseConfirmation(state_.language(), recording, live, QSystemTrayIcon::isSystemTrayAvailable(), this);
     connect(closeConfirmation_, &CloseConfirmation::stopAndClose, this, [this] { answerClose(true, false); });
     connect(closeConfirmation_, &CloseConfirmation::keepRunning, this, [this] { answerClose(false, true); });
     connect(closeConfirmation_, &CloseConfirmation::cancelled, this, [this] { answerClose(false, false); });
@@ -311,8 +285,8 @@ void HostShell::answerClose(bool stop, bool keepRunning)
     closeConfirmation_ = nullptr;
     QWidget* top = window();
     if (stop) {
-        // Closing disposes the screen, which stops the jobs; their files are finished
-        // before the app quits.
+        // The app shuts the session down once its last window has closed; the jobs' files
+        // are finished before it quits.
         closeAnswered_ = true;
         top->close();
         return;
@@ -320,7 +294,7 @@ void HostShell::answerClose(bool stop, bool keepRunning)
     if (keepRunning) {
         top->hide();
         tray_->notify(QStringLiteral("VORKA"),
-            t(state_->language(), QStringLiteral("VORKA arka planda calisiyor; kisayollar calisir."),
+            t(state_.language(), QStringLiteral("VORKA arka planda calisiyor; kisayollar calisir."),
                 QStringLiteral("VORKA keeps running in the tray; the hotkeys still work.")));
     }
 }

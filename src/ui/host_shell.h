@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QScrollArea;
@@ -34,17 +33,13 @@ class ViewerAttention;
 class HostShell : public QWidget {
     Q_OBJECT
 public:
-    using LanguageHandler = std::function<void(Language)>;
-
+    // state: the session this screen shows and commands; it outlives the screen.
     // hotkeys: the platform's global hotkeys; null takes the system's own.
-    HostShell(Language language, LanguageHandler onLanguageChanged, HostShellState::Options options,
-        QWidget* parent = nullptr, std::unique_ptr<GlobalHotkeys> hotkeys = nullptr);
+    explicit HostShell(
+        HostShellState& state, QWidget* parent = nullptr, std::unique_ptr<GlobalHotkeys> hotkeys = nullptr);
     ~HostShell() override;
 
-    // A new language from the boot: every text is rebuilt, the status re-derived.
-    void setLanguage(Language language);
-
-    HostShellState& state() { return *state_; }
+    HostShellState& state() { return state_; }
     Sidebar* sidebar() const { return sidebar_; }
     StagePanel* stagePanel() const { return stagePanel_; }
     StudioControls* studioControls() const { return studioControls_; }
@@ -82,11 +77,9 @@ private:
     void askBeforeClosing();
     void answerClose(bool stop, bool keepRunning);
     void refreshStudio();
-    void wireStudioControls();
     void showMode();
 
-    std::unique_ptr<HostShellState> state_;
-    LanguageHandler onLanguageChanged_;
+    HostShellState& state_;
     AuroraBackground* background_;
     Sidebar* sidebar_;
     StagePanel* stagePanel_;

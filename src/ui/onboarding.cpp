@@ -1,6 +1,5 @@
 #include "ui/onboarding.h"
 
-#include "core/settings.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/aurora_background.h"
@@ -229,10 +228,10 @@ void Pager::resizeEvent(QResizeEvent* event)
 // ---------------------------------------------------------------------------------------
 // DesktopOnboarding
 
-DesktopOnboarding::DesktopOnboarding(Language language, QWidget* parent)
+DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWidget* parent)
     : QWidget(parent)
     , lang_(language == Language::en ? Language::en : Language::tr)
-    , url_(settings().downloadUrl)
+    , url_(std::move(downloadUrl))
     , background_(new AuroraBackground(this))
     , column_(new QWidget(this))
     , caption_(new QLabel(QStringLiteral("VORKA DESKTOP SETUP")))

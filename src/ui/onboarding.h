@@ -76,7 +76,8 @@ private:
 class DesktopOnboarding : public QWidget {
     Q_OBJECT
 public:
-    explicit DesktopOnboarding(Language language, QWidget* parent = nullptr);
+    // downloadUrl: where the phone app is downloaded, shown and copied on the third page.
+    DesktopOnboarding(Language language, QString downloadUrl, QWidget* parent = nullptr);
 
     static constexpr int kNextMs = 260;
     static constexpr int kBackMs = 200;

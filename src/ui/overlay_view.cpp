@@ -303,8 +303,7 @@ void OverlayView::startDrag(QPoint globalPos)
     // go to it. Moves that still reach the view mean it did not take over (no support,
     // or a grab it could not get), and the view moves the window itself.
     manualDragOffset_ = globalPos - window()->pos();
-    if (WindowControl* control = state_.overlay().control())
-        control->startDragMove();
+    state_.overlay().startDragMove();
 }
 
 void OverlayView::mousePressEvent(QMouseEvent* event)

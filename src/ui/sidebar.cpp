@@ -1,6 +1,5 @@
 #include "ui/sidebar.h"
 
-#include "core/settings.h"
 #include "host/host_shell_state.h"
 #include "ui/broadcast_cards.h"
 #include "ui/feedback_card.h"
@@ -72,10 +71,10 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     column_->addStretch(1);
     column_->addWidget(recordButton_);
     scroll_->setWidget(content);
-    pairingCard_->setPhonePage(settings().phonePageUrl);
+    pairingCard_->setPhonePage(state_.settings().phonePageUrl);
 
-    connect(trPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::tr); });
-    connect(enPill_, &LangPill::tapped, this, [this] { emit languageChosen(Language::en); });
+    connect(trPill_, &LangPill::tapped, this, [this] { state_.chooseLanguage(Language::tr); });
+    connect(enPill_, &LangPill::tapped, this, [this] { state_.chooseLanguage(Language::en); });
     orderTabs();
     for (auto shown : {&HostShellState::languageChanged, &HostShellState::codeChanged, &HostShellState::linkChanged,
              &HostShellState::statusChanged})

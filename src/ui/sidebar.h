@@ -46,9 +46,6 @@ public:
     RecordButton* recordButton() const { return recordButton_; }
     LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
 
-signals:
-    void languageChosen(Language language);
-
 private:
     void refresh();
     void applyLanguage(Language language);

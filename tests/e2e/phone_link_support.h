@@ -99,7 +99,7 @@ private:
 class Session {
 public:
     explicit Session(const QString& url)
-        : state(Language::tr, {url, gst::makeGstAnswererFactory()})
+        : state(Language::tr, {url, gst::makeGstAnswererFactory(Settings::fromEnvironment())})
     {
         QObject::connect(&state, &HostShellState::statusChanged, &state, [this] {
             if (statuses.isEmpty() || statuses.last() != state.status())

@@ -191,7 +191,7 @@ void TestCallCycles::everyFinishedCallGivesBackWhatItTook()
     port_ = freeTcpPort();
     relay_ = startRelay(port_, dir_);
     QVERIFY(relay_);
-    HostShellState::Options options {relayUrl(port_), gst::makeGstAnswererFactory()};
+    HostShellState::Options options {relayUrl(port_), gst::makeGstAnswererFactory(Settings::fromEnvironment())};
     options.reconnectDelayMs = 200;
     options.peerRejoinGraceMs = 500;  // phones that quit without a word are gone at once
     state_ = std::make_unique<HostShellState>(Language::tr, options);

@@ -141,7 +141,9 @@ private slots:
             recorder->setRecordingsFolder(folder);
             return recorder;
         };
-        HostShell shell(Language::en, nullptr, options);
+        HostShellState session(Language::en, options);
+        HostShell shell(session);
+        session.start();
         QSignalSpy taken(&shell.hotkeys(), &HotkeyBindings::keysTaken);
         control->setWindow(&shell);
         control->prepareAndShow(WindowOptions {});

@@ -49,7 +49,9 @@ private slots:
             recorder->setRecordingsFolder(recordings.path());
             return recorder;
         };
-        HostShell shell(Language::tr, {}, options);
+        HostShellState session(Language::tr, options);
+        HostShell shell(session);
+        session.start();
         shell.resize(1360, 820);
         shell.show();
         RecordButton* button = shell.sidebar()->recordButton();

@@ -78,7 +78,9 @@ private:
                     recorder->setRecordingsFolder(recordingsFolder);
                 return recorder;
             };
-            shell = std::make_unique<HostShell>(Language::en, nullptr, options);
+            session = std::make_unique<HostShellState>(Language::en, options);
+            shell = std::make_unique<HostShell>(*session);
+            session->start();
             control->setWindow(shell.get());
             control->prepareAndShow(WindowOptions {});
         }
@@ -92,6 +94,7 @@ private:
 
         test::RelayStub relay;
         std::shared_ptr<QtWindowControl> control;
+        std::unique_ptr<HostShellState> session;  // outlives its screen, as in the app
         std::unique_ptr<HostShell> shell;
     };
 

@@ -93,7 +93,7 @@ void TestPhonePage::browserCameraGoesLiveOutlivesARelayRestartAndLeaves()
 {
     auto server = startServer();
     QVERIFY(server);
-    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
+    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory(Settings::fromEnvironment())});
     std::unique_ptr<HeadlessChromium> page;
     goLive(state, page, QStringLiteral("websocket"));
     if (QTest::currentTestFailed())
@@ -143,7 +143,7 @@ void TestPhonePage::pagePairsOverTheFallbackPausesWhenAskedAndLeaves()
     // the host is on the plain port's WebSocket as always.
     auto server = startServer({"--test-refuse-websocket"});
     QVERIFY(server);
-    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
+    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory(Settings::fromEnvironment())});
     std::unique_ptr<HeadlessChromium> page;
     goLive(state, page, QStringLiteral("eventstream"));
     if (QTest::currentTestFailed())

@@ -47,7 +47,7 @@ void TestRelayOutage::thePictureOutlivesARelayRestart()
     auto relay = startRelay(port, dir_);
     QVERIFY(relay);
     // The reconnection delays are the app's own (2 s after a loss, 3 s after a failed attempt).
-    HostShellState state(Language::tr, {relayUrl(port), gst::makeGstAnswererFactory()});
+    HostShellState state(Language::tr, {relayUrl(port), gst::makeGstAnswererFactory(Settings::fromEnvironment())});
     state.start();
     QTRY_COMPARE_WITH_TIMEOUT(state.status(), kReady, 10000);
     const QString code = state.code();

@@ -194,7 +194,7 @@ void TestTurnRelay::browserRelayedThroughTurnGoesLive()
     });
     auto server = startServer();
     QVERIFY(server);
-    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory()});
+    HostShellState state(Language::tr, {relayUrl(port_), gst::makeGstAnswererFactory(Settings::fromEnvironment())});
     state.start();
     QTRY_VERIFY_WITH_TIMEOUT(sixDigits.match(state.code()).hasMatch(), 10000);
     auto page = phonePages_->openPage("relay=1&code=" + state.code());

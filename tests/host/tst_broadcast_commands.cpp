@@ -2,7 +2,6 @@
 #include "core/settings.h"
 #include "host/broadcast_commands.h"
 #include "host/host_shell_state.h"
-#include "host/recorder_retirement.h"
 #include "support/fake_broadcast_host.h"
 #include "support/test_paths.h"
 
@@ -101,7 +100,7 @@ private slots:
 
     void recordsAndStops()
     {
-        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::twitch));
+        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::twitch, Settings::defaults()));
         commands_->toggleRecord();
         commands_->toggleRecord();  // pressed again while starting: ignored
         QTRY_VERIFY(commands_->recording());
@@ -247,31 +246,49 @@ private slots:
             QCOMPARE(ticks[i], i + 1);
     }
 
-    // A retired recorder lives until its encoder has finished the file, and whoever waits
-    // for that (the app's quit) hears it by signal.
-    void retiredRecorderLivesUntilItsFileIsDone()
+    // At the app's end the session stays until its encoders have finished their files, and
+    // the app hears it by signal; a session with nothing running finishes at once.
+    void shutDownWaitsForTheEncodersToFinish()
     {
-        bool noneLeft = false;
-        whenRecordersHaveStopped(this, [&] { noneLeft = true; });
-        QVERIFY(noneLeft);  // nothing retired: at once
+        HostShellState::Options options;
+        options.recorderFactory = [this] { return makeRecorder(); };
+        {
+            HostShellState idle(Language::tr, options);
+            QSignalSpy complete(&idle, &HostShellState::shutDownComplete);
+            idle.shutDown();
+            QCOMPARE(complete.count(), 1);
+            QVERIFY(idle.isShutDownComplete());
+        }
 
         setFake("QUIT_DELAY_MS", "1000");
-        auto recorder = makeRecorder();
-        QCoro::waitFor(recorder->start(std::nullopt));
-        QPointer<DesktopRecorder> retired = recorder.get();
-        retireRecorder(std::move(recorder));
-        QCOMPARE(recordersStillStopping(), 1);
-        QCOMPARE(retired->phase(CaptureJob::recording), JobPhase::stopping);
-        noneLeft = false;
-        whenRecordersHaveStopped(this, [&] {
-            noneLeft = true;
-            QCOMPARE(retired->phase(CaptureJob::recording), JobPhase::idle);
-        });
+        HostShellState state(Language::tr, options);
+        QSignalSpy complete(&state, &HostShellState::shutDownComplete);
+        state.broadcast().toggleRecord();
+        QTRY_COMPARE(state.broadcast().recordPhase(), JobPhase::running);
+        const QString statusBefore = state.status();
+        state.shutDown();
+        QCOMPARE(state.broadcast().recordPhase(), JobPhase::stopping);
         QTest::qWait(300);
-        QVERIFY(!noneLeft);
-        QTRY_VERIFY_WITH_TIMEOUT(noneLeft, 5000);
-        QCOMPARE(recordersStillStopping(), 0);
-        QTRY_VERIFY(!retired);
+        QCOMPARE(complete.count(), 0);  // the encoder is still writing its last fragment
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 5000);
+        QCOMPARE(state.broadcast().recordPhase(), JobPhase::idle);
+        QCOMPARE(state.status(), statusBefore);  // nothing shown once shutting down
+        state.shutDown();
+        QCOMPARE(complete.count(), 1);
+    }
+
+    // A start still in progress when the app quits is stopped as soon as it runs.
+    void shutDownStopsAStartInProgress()
+    {
+        HostShellState::Options options;
+        options.recorderFactory = [this] { return makeRecorder(); };
+        HostShellState state(Language::tr, options);
+        QSignalSpy complete(&state, &HostShellState::shutDownComplete);
+        state.broadcast().toggleRecord();
+        QCOMPARE(state.broadcast().recordPhase(), JobPhase::starting);
+        state.shutDown();
+        QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 8000);
+        QCOMPARE(state.broadcast().recordPhase(), JobPhase::idle);
     }
 
     void liveHintsNeedUrlAndKey()
@@ -337,12 +354,19 @@ private slots:
         commands_->setLiveUrl("rtmp://mine/app");
         commands_->setStreamKey("k");
         commands_->setStreamPlatform(StreamPlatformPreset::dlive);
-        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::dlive));
+        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::dlive, Settings::defaults()));
         commands_->setStreamPlatform(StreamPlatformPreset::custom);
-        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::dlive));
+        QCOMPARE(commands_->liveUrl(), defaultIngestUrl(StreamPlatformPreset::dlive, Settings::defaults()));
         QCOMPARE(commands_->streamPlatform(), StreamPlatformPreset::custom);
         QCOMPARE(commands_->streamKey(), QStringLiteral("k"));
         QVERIFY(changed.size() >= 4);
+
+        // The ingest hosts are the settings the commands were given.
+        Settings ingest = Settings::defaults();
+        ingest.tiktokIngestHost = QStringLiteral("tt.example");
+        BroadcastCommands own(*recorder_, *host_, ingest);
+        own.setStreamPlatform(StreamPlatformPreset::tiktok);
+        QCOMPARE(own.liveUrl(), QStringLiteral("rtmp://tt.example/live"));
     }
 
     void discoversAudioInputs()

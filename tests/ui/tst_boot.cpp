@@ -3,6 +3,7 @@
 #include "ui/boot.h"
 #include "ui/host_shell.h"
 #include "ui/onboarding.h"
+#include "ui/sidebar.h"
 #include "ui/sidebar_cards.h"
 #include "ui/splash.h"
 #include "ui/theme/animation.h"
@@ -54,7 +55,8 @@ private slots:
     {
         Preferences::storeLanguage(Language::en);
         Preferences::storeOnboardingDone();
-        Boot boot({relay_->url(), {}});
+        HostShellState session(Language::tr, {relay_->url(), {}});
+        Boot boot(session);
         QVERIFY(!boot.hostShell());  // nothing before the preferences are read
         QSignalSpy shown(&boot, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
@@ -66,7 +68,8 @@ private slots:
     void choosingALanguageStoresItThenShowsIt()
     {
         Preferences::storeOnboardingDone();
-        Boot boot({relay_->url(), {}});
+        HostShellState session(Language::tr, {relay_->url(), {}});
+        Boot boot(session);
         QSignalSpy shown(&boot, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
         QCOMPARE(boot.language(), Language::tr);
@@ -78,12 +81,19 @@ private slots:
         boot.setLanguage(Language::en);  // the active language again: written again, nothing else
         QCOMPARE(Preferences::load().language, Language::en);
         QCOMPARE(boot.hostShell(), shell);
+
+        // A pill in the sidebar asks the session, which the boot hears: stored, then shown.
+        QTest::mouseClick(shell->sidebar()->pill(Language::tr), Qt::LeftButton);
+        QCOMPARE(Preferences::load().language, Language::tr);
+        QCOMPARE(session.language(), Language::tr);
+        QVERIFY(shell->sidebar()->pill(Language::tr)->isSelected());
     }
 
     void firstRunShowsTheOnboardingAndTheNextRunDoesNot()
     {
         {
-            Boot boot({relay_->url(), {}});
+            HostShellState session(Language::tr, {relay_->url(), {}});
+            Boot boot(session);
             QSignalSpy shown(&boot, &Boot::contentShown);
             QVERIFY(shown.wait(5000));
             DesktopOnboarding* onboarding = boot.onboarding();
@@ -100,7 +110,8 @@ private slots:
             QCOMPARE(Preferences::load().onboardingDone, true);
             QTRY_VERIFY(!boot.onboarding());
         }
-        Boot again({relay_->url(), {}});
+        HostShellState nextRun(Language::tr, {relay_->url(), {}});
+        Boot again(nextRun);
         QSignalSpy shown(&again, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
         QVERIFY(!again.onboarding());
@@ -111,7 +122,8 @@ private slots:
     {
         Preferences::storeOnboardingDone();
         setAnimationSpeed(0.25);  // 900 ms of splash, 112 ms of fade
-        Boot boot({relay_->url(), {}});
+        HostShellState session(Language::tr, {relay_->url(), {}});
+        Boot boot(session);
         boot.resize(1360, 820);
         boot.show();
         const QPoint centre(680, 410);
@@ -139,7 +151,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("onboarding finished for this run only"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("language not changed"));
 
-        Boot boot({relay_->url(), {}});
+        HostShellState session(Language::tr, {relay_->url(), {}});
+        Boot boot(session);
         QSignalSpy shown(&boot, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
         QVERIFY(boot.storeReadable());
@@ -159,7 +172,8 @@ private slots:
         Preferences::useFile(dir.filePath("prefs.ini"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("starting without stored preferences"));
 
-        Boot boot({relay_->url(), {}});
+        HostShellState session(Language::tr, {relay_->url(), {}});
+        Boot boot(session);
         QSignalSpy shown(&boot, &Boot::contentShown);
         QVERIFY(shown.wait(5000));
         QVERIFY(!boot.storeReadable());

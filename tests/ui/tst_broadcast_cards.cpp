@@ -311,12 +311,12 @@ private slots:
         QCOMPARE(platforms->count(), 4);
         QCOMPARE(platforms->itemText(0), QStringLiteral("Twitch"));
         QCOMPARE(platforms->itemText(3), QStringLiteral("Ozel RTMP"));
-        QCOMPARE(page.live->urlField()->text(), defaultIngestUrl(StreamPlatformPreset::twitch));
+        QCOMPARE(page.live->urlField()->text(), defaultIngestUrl(StreamPlatformPreset::twitch, Settings::defaults()));
 
         platforms->setCurrentIndex(1);
         emit platforms->activated(1);
         QCOMPARE(commands_->streamPlatform(), StreamPlatformPreset::dlive);
-        QCOMPARE(page.live->urlField()->text(), defaultIngestUrl(StreamPlatformPreset::dlive));
+        QCOMPARE(page.live->urlField()->text(), defaultIngestUrl(StreamPlatformPreset::dlive, Settings::defaults()));
 
         page.live->urlField()->clear();
         QTest::keyClicks(page.live->urlField(), "rtmp://127.0.0.1:1/live");

@@ -28,7 +28,9 @@ private slots:
     {
         RelayStub relay;
         QVERIFY(relay.listen());
-        HostShell shell(Language::en, {}, {relay.url(), {}});
+        HostShellState session(Language::en, {relay.url(), {}});
+        HostShell shell(session);
+        session.start();
         shell.resize(1360, 820);
         shell.show();
         QTRY_VERIFY(!relay.received.isEmpty());

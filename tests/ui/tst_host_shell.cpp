@@ -1,10 +1,14 @@
+#include "core/filters.h"
 #include "support/relay_stub.h"
 #include "ui/host_shell.h"
 #include "ui/sidebar.h"
 #include "ui/sidebar_cards.h"
 #include "ui/stage_action_bar.h"
+#include "ui/studio/chip_tile.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
+#include "ui/studio/studio_slider.h"
+#include "ui/studio/studio_switch.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QAbstractButton>
@@ -12,6 +16,7 @@
 #include <QClipboard>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vorka;
@@ -19,18 +24,18 @@ using vorka::test::RelayStub;
 
 namespace {
 
-std::unique_ptr<HostShell> makeShell(RelayStub& relay, Language language, QList<Language>* chosen = nullptr)
-{
-    HostShellState::Options options;
-    options.signalingUrl = relay.url();
-    return std::make_unique<HostShell>(
-        language,
-        [chosen](Language l) {
-            if (chosen)
-                *chosen << l;
-        },
-        options);
-}
+// The host screen over its session, started as the boot starts it.
+struct Screen {
+    Screen(RelayStub& relay, Language language)
+        : state(language, {relay.url(), {}})
+        , shell(state)
+    {
+        state.start();
+    }
+
+    HostShellState state;
+    HostShell shell;
+};
 
 // A camera that shows one colourful still picture.
 class StillCamera : public VideoSource {
@@ -82,7 +87,8 @@ private slots:
         QFETCH(int, controlsHeight);
         RelayStub relay;
         QVERIFY(relay.listen());
-        auto shell = makeShell(relay, Language::tr);
+        Screen screen(relay, Language::tr);
+        HostShell* shell = &screen.shell;
         shell->resize(window);
         shell->show();
         QCOMPARE(shell->compact(), compact);
@@ -102,8 +108,9 @@ private slots:
     {
         RelayStub relay;
         QVERIFY(relay.listen());
-        QList<Language> chosen;
-        auto shell = makeShell(relay, Language::tr, &chosen);
+        Screen screen(relay, Language::tr);
+        HostShell* shell = &screen.shell;
+        QSignalSpy chosen(&shell->state(), &HostShellState::languageRequested);
         shell->resize(1360, 820);
         shell->show();
         QTRY_COMPARE(relay.received.size(), 1);
@@ -113,8 +120,10 @@ private slots:
         QVERIFY(shell->sidebar()->pill(Language::tr)->isSelected());
 
         QTest::mouseClick(shell->sidebar()->pill(Language::en), Qt::LeftButton);
-        QCOMPARE(chosen, QList<Language> {Language::en});
-        shell->setLanguage(Language::en);
+        QCOMPARE(chosen.count(), 1);
+        QVERIFY(chosen.first().first().value<Language>() == Language::en);
+        QVERIFY(shell->sidebar()->pill(Language::tr)->isSelected());  // the boot sets it once stored
+        shell->state().setLanguage(Language::en);
         QCOMPARE(shell->sidebar()->connectionCard()->statusText(), "Ready. Enter code on phone.");
         QVERIFY(shell->sidebar()->pill(Language::en)->isSelected());
 
@@ -131,21 +140,27 @@ private slots:
     {
         RelayStub relay;
         QVERIFY(relay.listen());
-        auto shell = makeShell(relay, Language::en);
+        Screen screen(relay, Language::en);
+        HostShell* shell = &screen.shell;
         shell->resize(1360, 820);
         shell->show();
         StudioControls* controls = shell->studioControls();
-        emit controls->mirrorChanged(true);
-        emit controls->filterChosen("noir");
-        emit controls->bgTreatmentChosen(BgTreatment::studio);
-        emit controls->chromaHueChanged(240);
-        emit controls->cornerRadiusChanged(40);
+        controls->mirrorSwitch()->click();
+        const auto noir
+            = std::find_if(camFilters().begin(), camFilters().end(), [](const CamFilter& f) { return f.id == "noir"; });
+        QTest::mouseClick(controls->filterChips()[int(noir - camFilters().begin())], Qt::LeftButton);
+        QTest::mouseClick(controls->backdropChips().last(), Qt::LeftButton);
+        controls->bluePreset()->click();
+        QTest::keyClick(controls->cornerSlider(), Qt::Key_End);
         const StudioSettings& studio = shell->state().studio();
         QVERIFY(studio.mirror);
         QCOMPARE(studio.filterId, "noir");
         QCOMPARE(studio.bgTreatment, BgTreatment::studio);
-        QCOMPARE(studio.chromaHue, 240.0);
-        QCOMPARE(studio.cornerRadius, 40.0);
+        QCOMPARE(studio.chromaHue, 220.0);
+        QCOMPARE(studio.chromaStrength, 0.56);
+        QCOMPARE(studio.cornerRadius, 60.0);
+        // The stage shows what the controller holds.
+        QCOMPARE(shell->studioControls()->studio(), studio);
     }
 };
 

@@ -55,7 +55,9 @@ struct Screen {
         auto fake = std::make_unique<FakeGlobalHotkeys>();
         fake->taken = std::move(taken);
         platform = fake.get();
-        shell = std::make_unique<HostShell>(Language::en, nullptr, options, nullptr, std::move(fake));
+        session = std::make_unique<HostShellState>(Language::en, options);
+        shell = std::make_unique<HostShell>(*session, nullptr, std::move(fake));
+        session->start();
     }
     ~Screen()
     {
@@ -85,6 +87,7 @@ struct Screen {
 
     test::RelayStub relay;
     FakeGlobalHotkeys* platform = nullptr;
+    std::unique_ptr<HostShellState> session;  // outlives its screen, as in the app
     std::unique_ptr<HostShell> shell;
 };
 

@@ -1,4 +1,3 @@
-#include "core/settings.h"
 #include "ui/onboarding.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme/animation.h"
@@ -16,6 +15,8 @@
 using namespace vorka;
 
 namespace {
+
+const QString kDownloadUrl = QStringLiteral("https://example.test/download");
 
 void render(QWidget& widget, const QString& name)
 {
@@ -41,7 +42,7 @@ private slots:
     {
         QFETCH(int, language);
         QFETCH(QString, title);
-        DesktopOnboarding onboarding {Language(language)};
+        DesktopOnboarding onboarding {Language(language), kDownloadUrl};
         QCOMPARE(onboarding.pageTitle(0), title);
         QCOMPARE(onboarding.language(), Language(language));
         QCOMPARE(onboarding.pill(Language(language))->isSelected(), true);
@@ -49,7 +50,7 @@ private slots:
 
     void buttonsAndMarksFollowThePage()
     {
-        DesktopOnboarding onboarding {Language::tr};
+        DesktopOnboarding onboarding {Language::tr, kDownloadUrl};
         onboarding.resize(1360, 820);
         onboarding.show();
         QVERIFY(!onboarding.backButton()->isEnabled());
@@ -77,7 +78,7 @@ private slots:
     void pagerMovesWithItsTimings()
     {
         setAnimationSpeed(1);
-        DesktopOnboarding onboarding {Language::en};
+        DesktopOnboarding onboarding {Language::en, kDownloadUrl};
         onboarding.resize(1000, 700);
         onboarding.show();
         QSignalSpy moved(onboarding.pager(), &Pager::moveFinished);
@@ -99,7 +100,7 @@ private slots:
 
     void languageToggleSwitchesEverythingAndIsHandedBack()
     {
-        DesktopOnboarding onboarding {Language::tr};
+        DesktopOnboarding onboarding {Language::tr, kDownloadUrl};
         onboarding.resize(1360, 820);
         onboarding.show();
         onboarding.next();
@@ -117,15 +118,15 @@ private slots:
 
     void copyButtonCopiesTheAddressAndSaysSo()
     {
-        DesktopOnboarding onboarding {Language::tr};
+        DesktopOnboarding onboarding {Language::tr, kDownloadUrl};
         onboarding.resize(1360, 820);
         onboarding.show();
         onboarding.next();
         onboarding.next();
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(onboarding.copyButton(), Qt::LeftButton);
-        QCOMPARE(QGuiApplication::clipboard()->text(), settings().downloadUrl);
-        QCOMPARE(onboarding.downloadUrl(), settings().downloadUrl);
+        QCOMPARE(QGuiApplication::clipboard()->text(), kDownloadUrl);
+        QCOMPARE(onboarding.downloadUrl(), kDownloadUrl);
         Toast* toast = Toast::current(&onboarding);
         QVERIFY(toast);
         QCOMPARE(toast->message(), QStringLiteral("Link kopyalandi"));

@@ -42,7 +42,9 @@ struct Screen {
             recorder->setRecordingsFolder(folder);
             return recorder;
         };
-        shell = std::make_unique<HostShell>(Language::en, nullptr, options);
+        session = std::make_unique<HostShellState>(Language::en, options);
+        shell = std::make_unique<HostShell>(*session);
+        session->start();
         shell->resize(1360, 820);
         shell->show();
     }
@@ -65,6 +67,7 @@ struct Screen {
     QTemporaryDir recordings;
     test::RelayStub relay;
     std::shared_ptr<FakeWindowControl> window;
+    std::unique_ptr<HostShellState> session;  // outlives its screen, as in the app
     std::unique_ptr<HostShell> shell;
 };
 
@@ -111,7 +114,7 @@ private slots:
         QCOMPARE(card->percentLabel()->text(), "100%");
         QVERIFY(card->scaleSlider()->isEnabled());
         QCOMPARE(card->openButton()->accessibleName(), "Open overlay mode");
-        screen.shell->setLanguage(Language::tr);
+        screen.session->setLanguage(Language::tr);
         QCOMPARE(card->openButton()->accessibleName(), "Overlay modunu ac");
 
         emit card->scaleSlider()->valueChanged(1.5);

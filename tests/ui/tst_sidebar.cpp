@@ -210,9 +210,9 @@ private slots:
 
     void noQrCodeWithoutThePhonePageSetting()
     {
-        // The tests run without VORKA_PHONE_URL: the pairing card is the one it always was.
-        QVERIFY(settings().phonePageUrl.isEmpty());
+        // Settings without a phone page: the pairing card is the one it always was.
         Fixture f;
+        QVERIFY(f.state.settings().phonePageUrl.isEmpty());
         f.sidebar->pairingCard()->setCode(QStringLiteral("123456"));
         QVERIFY(!f.sidebar->pairingCard()->qrCode()->isVisibleTo(&f.window));
     }
@@ -223,10 +223,10 @@ private slots:
         QVERIFY(relay.listen());
         HostShellState::Options options;
         options.signalingUrl = relay.url();
+        options.settings.phonePageUrl = QUrl(QStringLiteral("https://192.168.1.20:8443/phone"));
         Fixture f(options);
         HostShellState& state = f.state;
         PairingCard* card = f.sidebar->pairingCard();
-        card->setPhonePage(QUrl(QStringLiteral("https://192.168.1.20:8443/phone")));
         QVERIFY(!card->qrCode()->isVisible());  // no code yet
 
         state.start();
@@ -255,7 +255,7 @@ private slots:
     void pillsReportTheLanguageByKeyboard()
     {
         Fixture f;
-        QSignalSpy chosen(f.sidebar, &Sidebar::languageChosen);
+        QSignalSpy chosen(&f.state, &HostShellState::languageRequested);
         LangPill* en = f.sidebar->pill(Language::en);
         en->setFocus(Qt::TabFocusReason);
         QTest::keyClick(en, Qt::Key_Return);

@@ -23,14 +23,36 @@ using namespace vorka;
 
 namespace {
 
+// Writes down every command the controls give, as "name value".
+struct RecordingEditor : StudioEditor {
+    QStringList calls;
+    // Runs after a filter command is written down (a test's stand-in for the controller).
+    std::function<void(const QString&)> afterFilter;
+
+    void setFilterId(const QString& id) override
+    {
+        calls << "filter " + id;
+        if (afterFilter)
+            afterFilter(id);
+    }
+    void setBgTreatment(BgTreatment b) override { calls << QStringLiteral("backdrop %1").arg(int(b)); }
+    void setBgRemove(bool on) override { calls << QStringLiteral("remove %1").arg(on); }
+    void setChromaHue(double v) override { calls << QStringLiteral("hue %1").arg(v); }
+    void setChromaStrength(double v) override { calls << QStringLiteral("strength %1").arg(v); }
+    void setMirror(bool on) override { calls << QStringLiteral("mirror %1").arg(on); }
+    void setCornerRadius(double v) override { calls << QStringLiteral("corner %1").arg(v); }
+    void setRuleOfThirds(bool on) override { calls << QStringLiteral("thirds %1").arg(on); }
+};
+
 // The page around the card, so its shadow and the dark theme show in renders.
 struct Fixture {
+    RecordingEditor editor;
+    QStringList& calls = editor.calls;
     QWidget page;
     StudioControls* controls;
-    QStringList calls;
 
     explicit Fixture(QSize cardSize = QSize(1000, 236))
-        : controls(new StudioControls(&page))
+        : controls(new StudioControls(editor, &page))
     {
         page.resize(cardSize + QSize(40, 40));
         QPalette pal = page.palette();
@@ -38,22 +60,6 @@ struct Fixture {
         page.setPalette(pal);
         page.setAutoFillBackground(true);
         controls->setGeometry(QRect(QPoint(20, 20), cardSize));
-        QObject::connect(
-            controls, &StudioControls::filterChosen, [this](const QString& id) { calls << "filter " + id; });
-        QObject::connect(controls, &StudioControls::bgTreatmentChosen,
-            [this](BgTreatment b) { calls << QStringLiteral("backdrop %1").arg(int(b)); });
-        QObject::connect(controls, &StudioControls::bgRemoveChanged,
-            [this](bool on) { calls << QStringLiteral("remove %1").arg(on); });
-        QObject::connect(controls, &StudioControls::chromaHueChanged,
-            [this](double v) { calls << QStringLiteral("hue %1").arg(v); });
-        QObject::connect(controls, &StudioControls::chromaStrengthChanged,
-            [this](double v) { calls << QStringLiteral("strength %1").arg(v); });
-        QObject::connect(controls, &StudioControls::mirrorChanged,
-            [this](bool on) { calls << QStringLiteral("mirror %1").arg(on); });
-        QObject::connect(controls, &StudioControls::cornerRadiusChanged,
-            [this](double v) { calls << QStringLiteral("corner %1").arg(v); });
-        QObject::connect(controls, &StudioControls::ruleOfThirdsChanged,
-            [this](bool on) { calls << QStringLiteral("thirds %1").arg(on); });
         page.show();
     }
     void tap(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
@@ -353,10 +359,10 @@ private slots:
         // As in a radio group: the selection follows the focus, through the controller.
         Fixture f;
         StudioSettings studio;
-        QObject::connect(f.controls, &StudioControls::filterChosen, f.controls, [&](const QString& id) {
+        f.editor.afterFilter = [&](const QString& id) {
             studio.filterId = id;
             f.controls->setStudio(studio);
-        });
+        };
         QApplication::setActiveWindow(&f.page);
         const QList<ChipTile*> chips = f.controls->filterChips();
         chips.first()->setFocus(Qt::TabFocusReason);

@@ -76,12 +76,13 @@ private:
     std::shared_ptr<FrameSink> sink_;
 };
 
-class Preview : public QWidget {
+// Stores each change of the controls and shows it again, as the session controller does.
+class Preview : public QWidget, public StudioEditor {
 public:
     Preview(Language language, const StudioSettings& start, std::optional<YuvLayout> planes, bool still)
         : studio_(start)
         , stage_(new StagePanel(&renderer_, this))
-        , controls_(new StudioControls(this))
+        , controls_(new StudioControls(*this, this))
     {
         setWindowTitle(QStringLiteral("VORKA studio preview"));
         QPalette pal = palette();
@@ -90,28 +91,6 @@ public:
         setAutoFillBackground(true);
         stage_->setLanguage(language);
         controls_->setLanguage(language);
-        // As the session controller does: each report is stored and shown again.
-        auto apply = [this](auto change) {
-            change(studio_);
-            stage_->setStudio(studio_);
-            controls_->setStudio(studio_);
-        };
-        connect(controls_, &StudioControls::filterChosen, this,
-            [apply](const QString& id) { apply([&](StudioSettings& s) { s.filterId = id; }); });
-        connect(controls_, &StudioControls::bgTreatmentChosen, this,
-            [apply](BgTreatment b) { apply([&](StudioSettings& s) { s.bgTreatment = b; }); });
-        connect(controls_, &StudioControls::bgRemoveChanged, this,
-            [apply](bool on) { apply([&](StudioSettings& s) { s.bgRemove = on; }); });
-        connect(controls_, &StudioControls::chromaHueChanged, this,
-            [apply](double v) { apply([&](StudioSettings& s) { s.chromaHue = v; }); });
-        connect(controls_, &StudioControls::chromaStrengthChanged, this,
-            [apply](double v) { apply([&](StudioSettings& s) { s.chromaStrength = v; }); });
-        connect(controls_, &StudioControls::mirrorChanged, this,
-            [apply](bool on) { apply([&](StudioSettings& s) { s.mirror = on; }); });
-        connect(controls_, &StudioControls::cornerRadiusChanged, this,
-            [apply](double v) { apply([&](StudioSettings& s) { s.cornerRadius = v; }); });
-        connect(controls_, &StudioControls::ruleOfThirdsChanged, this,
-            [apply](bool on) { apply([&](StudioSettings& s) { s.ruleOfThirds = on; }); });
         stage_->setStudio(studio_);
         controls_->setStudio(studio_);
         resize(1100, 860);
@@ -119,6 +98,15 @@ public:
             stage_->stage()->freezePhase(0.25);
         renderer_.setSource(std::make_shared<PatternSource>(planes, still));
     }
+
+    void setFilterId(const QString& id) override { change(&StudioSettings::filterId, id); }
+    void setBgTreatment(BgTreatment treatment) override { change(&StudioSettings::bgTreatment, treatment); }
+    void setBgRemove(bool on) override { change(&StudioSettings::bgRemove, on); }
+    void setChromaHue(double hue) override { change(&StudioSettings::chromaHue, hue); }
+    void setChromaStrength(double strength) override { change(&StudioSettings::chromaStrength, strength); }
+    void setMirror(bool on) override { change(&StudioSettings::mirror, on); }
+    void setCornerRadius(double radius) override { change(&StudioSettings::cornerRadius, radius); }
+    void setRuleOfThirds(bool on) override { change(&StudioSettings::ruleOfThirds, on); }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -132,6 +120,13 @@ protected:
     }
 
 private:
+    template <typename T> void change(T StudioSettings::*field, T value)
+    {
+        studio_.*field = value;
+        stage_->setStudio(studio_);
+        controls_->setStudio(studio_);
+    }
+
     VideoRenderer renderer_;
     StudioSettings studio_;
     StagePanel* stage_;

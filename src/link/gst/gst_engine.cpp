@@ -1,7 +1,6 @@
 #include "link/gst/gst_engine.h"
 
 #include "core/log_categories.h"
-#include "core/settings.h"
 #include "link/gst/answer_plan.h"
 #include "link/gst/gst_peer_connection.h"
 #include "link/gst/ice_servers.h"
@@ -284,12 +283,13 @@ QCoro::Task<std::shared_ptr<rtc::MediaStream>> Engine::createLocalMediaStream(QS
     co_return std::make_shared<rtc::MediaStream>(label);
 }
 
-AnswererFactory makeGstAnswererFactory()
+AnswererFactory makeGstAnswererFactory(const Settings& settings)
 {
     auto engine = std::make_shared<Engine>();
-    engine->lookUpAhead(rtc::RtcConfiguration::fromSettings(settings()));
-    return [engine](MessageSink& signaling) -> std::unique_ptr<Answerer> {
-        return std::make_unique<WebRtcHost>(signaling, engine, rtc::RtcConfiguration::fromSettings(settings()));
+    const auto configuration = rtc::RtcConfiguration::fromSettings(settings);
+    engine->lookUpAhead(configuration);
+    return [engine, configuration](MessageSink& signaling) -> std::unique_ptr<Answerer> {
+        return std::make_unique<WebRtcHost>(signaling, engine, configuration);
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings.h"
 #include "link/answerer.h"
 #include "link/gst/ice_servers.h"
 #include "link/mdns/mdns_resolver.h"
@@ -53,7 +54,7 @@ private:
 };
 
 // The answerer factory of the application: WebRtcHost on the webrtcbin engine with the
-// ICE configuration from the settings.
-AnswererFactory makeGstAnswererFactory();
+// ICE configuration of these settings.
+AnswererFactory makeGstAnswererFactory(const Settings& settings);
 
 }  // namespace vorka::gst

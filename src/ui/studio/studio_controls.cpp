@@ -92,21 +92,22 @@ void selectChip(QButtonGroup* group, QAbstractButton* chip)
 
 }  // namespace
 
-StudioControls::StudioControls(QWidget* parent)
+StudioControls::StudioControls(StudioEditor& editor, QWidget* parent)
     : GlassCard(QMargins(16, 12, 16, 12), false, parent)
+    , editor_(editor)
     , filtersCaption_(new SectionLabel(QString(), QStringLiteral("auto_awesome"), this))
     , backdropCaption_(new SectionLabel(QString(), QStringLiteral("now_wallpaper"), this))
 {
     for (const CamFilter& filter : camFilters()) {
         auto* chip = new ChipTile(filter.label, filter.icon);
         const QString id = filter.id;
-        connect(chip, &ChipTile::tapped, this, [this, id] { emit filterChosen(id); });
+        connect(chip, &ChipTile::tapped, this, [this, id] { editor_.setFilterId(id); });
         filterChips_.append(chip);
     }
     for (const BackdropInfo& info : kBackdrops) {
         auto* chip = new ChipTile(QString::fromLatin1(info.english), QString::fromLatin1(info.icon));
         const BgTreatment value = info.value;
-        connect(chip, &ChipTile::tapped, this, [this, value] { emit bgTreatmentChosen(value); });
+        connect(chip, &ChipTile::tapped, this, [this, value] { editor_.setBgTreatment(value); });
         backdropChips_.append(chip);
     }
     filterGroup_ = new QButtonGroup(this);
@@ -155,20 +156,20 @@ StudioControls::StudioControls(QWidget* parent)
     body()->addSpacing(8);
     body()->addWidget(tip_);
 
-    connect(bgRemove_, &Switch::changed, this, &StudioControls::bgRemoveChanged);
-    connect(mirror_, &Switch::changed, this, &StudioControls::mirrorChanged);
-    connect(thirds_, &Switch::changed, this, &StudioControls::ruleOfThirdsChanged);
+    connect(bgRemove_, &Switch::changed, this, [this](bool on) { editor_.setBgRemove(on); });
+    connect(mirror_, &Switch::changed, this, [this](bool on) { editor_.setMirror(on); });
+    connect(thirds_, &Switch::changed, this, [this](bool on) { editor_.setRuleOfThirds(on); });
     connect(greenPreset_, &QPushButton::clicked, this, [this] {
-        emit chromaHueChanged(120);
-        emit chromaStrengthChanged(0.58);
+        editor_.setChromaHue(120);
+        editor_.setChromaStrength(0.58);
     });
     connect(bluePreset_, &QPushButton::clicked, this, [this] {
-        emit chromaHueChanged(220);
-        emit chromaStrengthChanged(0.56);
+        editor_.setChromaHue(220);
+        editor_.setChromaStrength(0.56);
     });
-    connect(hue_, &StudioSlider::valueChanged, this, &StudioControls::chromaHueChanged);
-    connect(strength_, &StudioSlider::valueChanged, this, &StudioControls::chromaStrengthChanged);
-    connect(corner_, &StudioSlider::valueChanged, this, &StudioControls::cornerRadiusChanged);
+    connect(hue_, &StudioSlider::valueChanged, this, [this](double v) { editor_.setChromaHue(v); });
+    connect(strength_, &StudioSlider::valueChanged, this, [this](double v) { editor_.setChromaStrength(v); });
+    connect(corner_, &StudioSlider::valueChanged, this, [this](double v) { editor_.setCornerRadius(v); });
 
     QList<QWidget*> tabOrder(filterChips_.begin(), filterChips_.end());
     tabOrder.append(QList<QWidget*>(backdropChips_.begin(), backdropChips_.end()));

@@ -22,14 +22,14 @@ class SectionLabel;
 // The card under the stage that sets up the camera picture: filter and backdrop chips,
 // background removal with its presets, hue and strength, mirror, thirds guide and
 // corner radius. It keeps no state: it shows the values it is given (setting them never
-// reports) and reports every user action, to be stored by the session. Tab runs through
-// the chips, the switches, the presets and the sliders in their order on screen.
+// calls the editor) and hands every user action to the editor, which stores it. Tab runs
+// through the chips, the switches, the presets and the sliders in their order on screen.
 class StudioControls : public GlassCard {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 70;
 
-    explicit StudioControls(QWidget* parent = nullptr);
+    explicit StudioControls(StudioEditor& editor, QWidget* parent = nullptr);
 
     void setStudio(const StudioSettings& studio);
     void setLanguage(Language language);
@@ -51,16 +51,6 @@ public:
     StudioSlider* cornerSlider() const { return corner_; }
     QString tipText() const;
 
-signals:
-    void filterChosen(const QString& id);
-    void bgTreatmentChosen(BgTreatment treatment);
-    void bgRemoveChanged(bool on);
-    void chromaHueChanged(double hue);
-    void chromaStrengthChanged(double strength);
-    void mirrorChanged(bool on);
-    void cornerRadiusChanged(double radius);
-    void ruleOfThirdsChanged(bool on);
-
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +65,7 @@ private:
     // Scrolls each chip row so that its selected chip shows, once the layout has settled.
     void revealSelectedChips();
 
+    StudioEditor& editor_;
     StudioSettings studio_;
     Language language_ = Language::tr;
     bool compact_ = false;
