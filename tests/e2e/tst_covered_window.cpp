@@ -44,10 +44,12 @@ private slots:
         QVERIFY(server);
         HostShellState::Options options;
         options.signalingUrl = relayUrl(port);
-        options.answererFactory = gst::makeGstAnswererFactory();
+        options.answererFactory = gst::makeGstAnswererFactory(Settings::fromEnvironment());
         auto control = std::make_shared<QtWindowControl>();
         options.windowControl = control;
-        HostShell shell(Language::tr, nullptr, options);
+        HostShellState session(Language::tr, options);
+        HostShell shell(session);
+        session.start();
         control->setWindow(&shell);
         control->prepareAndShow(WindowOptions {});
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
