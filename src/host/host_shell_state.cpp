@@ -2,6 +2,7 @@
 
 #include "capture/recorder.h"
 #include "core/log_categories.h"
+#include "core/relay_protocol.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -300,11 +301,11 @@ QCoro::Task<> HostShellState::connectSignaling()
 
 QJsonObject HostShellState::hostCreateMessage() const
 {
-    QJsonObject message {{QStringLiteral("type"), QStringLiteral("host_create")}};
+    QJsonObject message {{protocol::field::type, protocol::type::hostCreate}};
     // Asks for the code we had, so that a phone (and a QR code already scanned) still finds us.
     if (!hostSecret_.isEmpty() && code_ != noCode()) {
-        message.insert(QStringLiteral("code"), code_);
-        message.insert(QStringLiteral("secret"), hostSecret_);
+        message.insert(protocol::field::code, code_);
+        message.insert(protocol::field::secret, hostSecret_);
     }
     return message;
 }
@@ -491,20 +492,20 @@ QCoro::Task<> HostShellState::endPeerLeft()
 
 QCoro::Task<> HostShellState::onSignal(QJsonObject message)
 {
-    const QJsonValue type = message.value(QStringLiteral("type"));
+    const QJsonValue type = message.value(protocol::field::type);
     if (!type.isString())
         co_return;
     const QString kind = type.toString();
     QPointer<HostShellState> self(this);
 
-    if (kind == QLatin1String("hosted")) {
-        const QJsonValue code = message.value(QStringLiteral("code"));
+    if (kind == protocol::type::hosted) {
+        const QJsonValue code = message.value(protocol::field::code);
         setCode(code.isNull() || code.isUndefined() ? noCode() : textForm(code));
-        const QJsonValue secret = message.value(QStringLiteral("secret"));
+        const QJsonValue secret = message.value(protocol::field::secret);
         hostSecret_ = secret.isString() ? secret.toString() : QString();
         // A live call goes on; the code shown is for the next phone.
         setStatus(peerConnected() ? t("Canli", "Live") : hostedStatus());
-    } else if (kind == QLatin1String("peer_joined")) {
+    } else if (kind == protocol::type::peerJoined) {
         peerRejoinGrace_->stop();
         phonePause_.phoneJoined();
         if (peerConnected()) {
@@ -518,22 +519,22 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
             co_return;
         setPhonePaired(true);
         setStatus(t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating..."));
-    } else if (kind == QLatin1String("peer_left")) {
+    } else if (kind == protocol::type::peerLeft) {
         phonePause_.phoneLeft();
         co_await onPeerLeft();
-    } else if (kind == QLatin1String("offer")) {
+    } else if (kind == protocol::type::offer) {
         co_await handleOffer(message);
-    } else if (kind == QLatin1String("ice")) {
+    } else if (kind == protocol::type::ice) {
         co_await handleIce(message);
-    } else if (kind == QLatin1String("bye")) {
+    } else if (kind == protocol::type::bye) {
         co_await resetAnswerer();
         if (!isLive(self))
             co_return;
         setStatus(t("Oturum kapatildi", "Session closed"));
-    } else if (kind == QLatin1String("error")) {
-        const QString reason = textForm(message.value(QStringLiteral("reason")));
+    } else if (kind == protocol::type::error) {
+        const QString reason = textForm(message.value(protocol::field::reason));
         // A relay from before "pause" and "resume" refuses them; the phone then just keeps sending.
-        if (reason == QLatin1String("unknown_type")) {
+        if (reason == protocol::reason::unknownType) {
             qCDebug(lcLink) << "the relay refused a message it does not know";
             co_return;
         }
@@ -548,7 +549,7 @@ QCoro::Task<> HostShellState::handleOffer(QJsonObject message)
     QPointer<HostShellState> self(this);
     QString failure;
     try {
-        const QJsonValue sdp = message.value(QStringLiteral("sdp"));
+        const QJsonValue sdp = message.value(protocol::field::sdp);
         if (!sdp.isString())
             throw std::invalid_argument("\"sdp\" must be a string");
         const QJsonValue sdpType = message.value(QStringLiteral("sdpType"));
@@ -574,7 +575,7 @@ QCoro::Task<> HostShellState::handleIce(QJsonObject message)
     QPointer<HostShellState> self(this);
     QString failure;
     try {
-        const QJsonValue candidate = message.value(QStringLiteral("candidate"));
+        const QJsonValue candidate = message.value(protocol::field::candidate);
         if (!candidate.isObject())
             throw std::invalid_argument("\"candidate\" must be an object");
         const QJsonObject fields = candidate.toObject();  // named: no temporaries inside co_await

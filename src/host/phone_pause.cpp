@@ -1,6 +1,7 @@
 #include "host/phone_pause.h"
 
 #include "core/log_categories.h"
+#include "core/relay_protocol.h"
 
 #include <QJsonObject>
 
@@ -38,7 +39,7 @@ void PhonePause::tellPhone()
     everPaused_ = everPaused_ || pause;
     qCDebug(lcLink) << (pause ? "nobody sees the window: the phone is asked to pause its video"
                               : "the window is seen again: the phone is asked to resume its video");
-    relay_.send(QJsonObject {{QStringLiteral("type"), pause ? QStringLiteral("pause") : QStringLiteral("resume")}});
+    relay_.send(QJsonObject {{protocol::field::type, pause ? protocol::type::pause : protocol::type::resume}});
 }
 
 }  // namespace vorka

@@ -1,6 +1,7 @@
 #include "link/signaling.h"
 
 #include "core/log_categories.h"
+#include "core/relay_protocol.h"
 
 #include <QCoroSignal>
 #include <QJsonDocument>
@@ -120,7 +121,7 @@ void Signaling::send(const QJsonObject& message)
 {
     if (!channel_)
         return;
-    qCDebug(lcLink) << "signalling sends" << message.value(QStringLiteral("type")).toString();
+    qCDebug(lcLink) << "signalling sends" << message.value(protocol::field::type).toString();
     channel_->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
@@ -166,7 +167,7 @@ void Signaling::onTextFrame(const QString& text)
     if (!onMessage_)
         return;
     const QJsonObject message = document.object();
-    qCDebug(lcLink) << "signalling received" << message.value(QStringLiteral("type")).toString();
+    qCDebug(lcLink) << "signalling received" << message.value(protocol::field::type).toString();
     QPointer<Signaling> self(this);
     inbox_.enqueue([handler = onMessage_, message]() -> QCoro::Task<> { co_await handler(message); },
         [self](std::exception_ptr error) {

@@ -1,5 +1,6 @@
 #include "link/webrtc_host.h"
 
+#include "core/relay_protocol.h"
 #include "link/timing_mark.h"
 
 #include <QElapsedTimer>
@@ -121,7 +122,7 @@ QCoro::Task<> WebRtcHost::handleOfferSerial(QString sdp)
     if (!current())
         co_return;
 
-    const rtc::SessionDescription offer {sdp, QStringLiteral("offer")};
+    const rtc::SessionDescription offer {sdp, protocol::type::offer};
     auto applyOffer = pc->setRemoteDescription(offer);
     co_await applyOffer;
     if (!current())
@@ -140,8 +141,8 @@ QCoro::Task<> WebRtcHost::handleOfferSerial(QString sdp)
     if (!current())
         co_return;
     signaling_.send({
-        {QStringLiteral("type"), QStringLiteral("answer")},
-        {QStringLiteral("sdp"), answer.sdp},
+        {protocol::field::type, protocol::type::answer},
+        {protocol::field::sdp, answer.sdp},
         {QStringLiteral("sdpType"), answer.type},
     });
     markTiming("answer-sent");
@@ -195,7 +196,7 @@ QCoro::Task<> WebRtcHost::handleIce(QJsonObject candidate)
 rtc::IceCandidate WebRtcHost::parseCandidate(const QJsonObject& candidate)
 {
     return {
-        optionalString(candidate, QStringLiteral("candidate")),
+        optionalString(candidate, protocol::field::candidate),
         optionalString(candidate, QStringLiteral("sdpMid")),
         optionalIndex(candidate, QStringLiteral("sdpMLineIndex")),
     };
@@ -258,7 +259,7 @@ void WebRtcHost::dispose()
         return;
     disposed_ = true;
     try {
-        signaling_.send({{QStringLiteral("type"), QStringLiteral("bye")}});
+        signaling_.send({{protocol::field::type, protocol::type::bye}});
     } catch (const std::exception&) {
         // Saying goodbye is a courtesy; disposal goes on regardless.
     }
@@ -279,12 +280,12 @@ void WebRtcHost::onLocalCandidate(const rtc::IceCandidate& candidate)
     if (!candidate.candidate)
         return;
     QJsonObject body {
-        {QStringLiteral("candidate"), *candidate.candidate},
+        {protocol::field::candidate, *candidate.candidate},
         {QStringLiteral("sdpMid"), optionalToJson(candidate.sdpMid)},
         {QStringLiteral("sdpMLineIndex"),
             candidate.sdpMLineIndex ? QJsonValue(*candidate.sdpMLineIndex) : QJsonValue(QJsonValue::Null)},
     };
-    signaling_.send({{QStringLiteral("type"), QStringLiteral("ice")}, {QStringLiteral("candidate"), body}});
+    signaling_.send({{protocol::field::type, protocol::type::ice}, {protocol::field::candidate, body}});
 }
 
 void WebRtcHost::publishRemoteStream(std::shared_ptr<rtc::MediaStream> stream)

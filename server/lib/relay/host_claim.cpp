@@ -1,5 +1,7 @@
 #include "relay/host_claim.h"
 
+#include "core/relay_protocol.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -29,8 +31,8 @@ const QRegularExpression& secretPattern()
 
 std::optional<HostClaim> readHostClaim(const QJsonObject& hostCreate)
 {
-    const QJsonValue code = hostCreate.value(QLatin1String("code"));
-    const QJsonValue secret = hostCreate.value(QLatin1String("secret"));
+    const QJsonValue code = hostCreate.value(protocol::field::code);
+    const QJsonValue secret = hostCreate.value(protocol::field::secret);
     if (!code.isString() || !secret.isString())
         return std::nullopt;
     HostClaim claim {code.toString(), secret.toString()};

@@ -1,5 +1,6 @@
 #include "relay/relay_frame.h"
 
+#include "core/relay_protocol.h"
 #include "json/strict_json.h"
 
 #include <QJsonDocument>
@@ -20,7 +21,7 @@ RelayFrame parseRelayFrame(const QByteArray& utf8)
         return frame;
     }
     frame.message = document.object();
-    const QJsonValue type = frame.message.value(QLatin1String("type"));
+    const QJsonValue type = frame.message.value(protocol::field::type);
     if (!type.isString()) {
         frame.error = QLatin1String(relay_error::missingType);
         return frame;

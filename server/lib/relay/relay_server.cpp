@@ -1,5 +1,6 @@
 #include "relay/relay_server.h"
 
+#include "core/relay_protocol.h"
 #include "relay/relay_frame.h"
 
 #include "core/log_categories.h"
@@ -26,20 +27,20 @@ QByteArray compactJson(const QJsonObject& object)
 // The messages the relay passes between the two ends of a session.
 bool isForwarded(const QString& type)
 {
-    static const QStringList forwarded {QStringLiteral("offer"), QStringLiteral("answer"), QStringLiteral("ice"),
-        QStringLiteral("bye"), QStringLiteral("pause"), QStringLiteral("resume")};
+    static const QStringList forwarded {protocol::type::offer, protocol::type::answer, protocol::type::ice,
+        protocol::type::bye, protocol::type::pause, protocol::type::resume};
     return forwarded.contains(type);
 }
 
 // Only a phone offers; only the host answers and asks the phone to pause or resume its video.
 bool onlyFromPhone(const QString& type)
 {
-    return type == QLatin1String("offer");
+    return type == protocol::type::offer;
 }
 
 bool onlyFromHost(const QString& type)
 {
-    return type == QLatin1String("answer") || type == QLatin1String("pause") || type == QLatin1String("resume");
+    return type == protocol::type::answer || type == protocol::type::pause || type == protocol::type::resume;
 }
 
 }  // namespace
@@ -107,9 +108,9 @@ void RelayServer::onText(Connection* connection, const QByteArray& message)
         return;
     }
     Client& client = *it;
-    if (frame.type == QLatin1String("host_create")) {
+    if (frame.type == protocol::type::hostCreate) {
         hostCreate(connection, client, frame.message);
-    } else if (frame.type == QLatin1String("join")) {
+    } else if (frame.type == protocol::type::join) {
         join(connection, client, frame.message);
     } else if (isForwarded(frame.type)) {
         if (client.role == Role::host)
@@ -163,10 +164,10 @@ void RelayServer::hostCreate(Connection* connection, Client& client, const QJson
     // Pairing codes let a phone in and secrets let a host back in, so both stay out of the log.
     qCDebug(lcServer) << (reclaimed ? "session reclaimed by a host from" : "session opened for a host from")
                       << connection->peerAddress().toString();
-    connection->sendText(compactJson(QJsonObject {{QStringLiteral("type"), QStringLiteral("hosted")},
-        {QStringLiteral("code"), *code}, {QStringLiteral("secret"), secret}}));
+    connection->sendText(compactJson(QJsonObject {{protocol::field::type, protocol::type::hosted},
+        {protocol::field::code, *code}, {protocol::field::secret, secret}}));
     if (session->phone)
-        sendType(connection, QStringLiteral("peer_joined"));
+        sendType(connection, protocol::type::peerJoined);
 }
 
 std::optional<QString> RelayServer::reclaim(Connection* connection, const HostClaim& claim)
@@ -208,7 +209,7 @@ void RelayServer::join(Connection* connection, Client& client, const QJsonObject
         sendError(connection, text(relay_error::rateLimited));
         return;
     }
-    const QJsonValue code = message.value(QLatin1String("code"));
+    const QJsonValue code = message.value(protocol::field::code);
     if (devAutoJoin_ && code.toString() == QLatin1String("auto")) {
         autoJoin(connection, client);
         return;
@@ -243,11 +244,11 @@ void RelayServer::attachPhone(Connection* connection, Client& client, Session& s
     session.phone = connection;
     qCDebug(lcServer) << "phone from" << connection->peerAddress().toString() << "joined a session";
     setRole(client, Role::phone, code);
-    QJsonObject joined {{QStringLiteral("type"), QStringLiteral("joined")}};
+    QJsonObject joined {{protocol::field::type, protocol::type::joined}};
     if (!phoneIceServers_.isEmpty())
         joined.insert(QStringLiteral("iceServers"), phoneIceServers_.forNewPhone());
     connection->sendText(compactJson(joined));
-    sendType(session.host, QStringLiteral("peer_joined"));
+    sendType(session.host, protocol::type::peerJoined);
 }
 
 void RelayServer::relayFromHost(
@@ -287,7 +288,7 @@ void RelayServer::onDisconnected(Connection* connection)
             if (Session* session = sessions_.find(client.code)) {
                 qCDebug(lcServer) << "phone left its session";
                 session->phone = nullptr;
-                sendType(session->host, QStringLiteral("peer_left"));
+                sendType(session->host, protocol::type::peerLeft);
             }
         }
     }
@@ -304,20 +305,20 @@ void RelayServer::endSession(const QString& code)
         const auto phoneClient = clients_.find(phone);
         if (phoneClient != clients_.end())
             setRole(*phoneClient, Role::idle);
-        sendType(phone, QStringLiteral("bye"));
+        sendType(phone, protocol::type::bye);
     }
     sessions_.remove(code);
 }
 
 void RelayServer::sendType(Connection* connection, const QString& type)
 {
-    connection->sendText(compactJson(QJsonObject {{QStringLiteral("type"), type}}));
+    connection->sendText(compactJson(QJsonObject {{protocol::field::type, type}}));
 }
 
 void RelayServer::sendError(Connection* connection, const QString& reason)
 {
-    connection->sendText(compactJson(
-        QJsonObject {{QStringLiteral("type"), QStringLiteral("error")}, {QStringLiteral("reason"), reason}}));
+    connection->sendText(
+        compactJson(QJsonObject {{protocol::field::type, protocol::type::error}, {protocol::field::reason, reason}}));
 }
 
 }  // namespace vorka::server
