@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cmath>
+
 namespace vorka {
 
 namespace {
@@ -128,13 +130,12 @@ RecordButton::RecordButton(BroadcastCommands* commands, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);  // a click gives no focus ring, Tab does
     connect(look_, &LookAnimation::settled, this, &RecordButton::refreshGlow);
     // The breathing value runs 0 -> 1 -> 0 without end; it only shows while recording,
-    // so it runs only then.
-    breathAnimation_.setStartValue(0.0);
-    breathAnimation_.setKeyValueAt(0.5, 1.0);
-    breathAnimation_.setEndValue(0.0);
-    breathAnimation_.setLoopCount(-1);
-    connect(&breathAnimation_, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { onBreath(value.toDouble()); });
+    // so it runs only then, on the window's shared frame clock (which stops while nobody
+    // sees the window).
+    connect(&breathTicker_, &FrameTicker::tick, this, [this] {
+        const double t = double(breathClock_.elapsed() % breathCycleMs_) / breathCycleMs_;
+        onBreath(1.0 - std::abs(2.0 * t - 1.0));
+    });
     connect(this, &QAbstractButton::clicked, commands_, &BroadcastCommands::toggleRecord);
     connect(commands_, &BroadcastCommands::jobChanged, this, &RecordButton::refresh);
     connect(commands_, &BroadcastCommands::clockTicked, this, [this](CaptureJob job) {
@@ -198,12 +199,13 @@ void RecordButton::refresh()
     look_->setTarget(recording);
     const int breathMs = scaledDurationMs(2 * kBreathHalfMs);
     if (recording && breathMs > 0) {
-        if (breathAnimation_.state() != QAbstractAnimation::Running) {
-            breathAnimation_.setDuration(breathMs);
-            breathAnimation_.start();
+        if (!breathTicker_.isActive()) {
+            breathCycleMs_ = breathMs;
+            breathClock_.start();
+            breathTicker_.start();
         }
     } else {
-        breathAnimation_.stop();
+        breathTicker_.stop();
         breath_ = 0;
     }
     onBreath(breath_);

@@ -2,14 +2,15 @@
 
 #include "capture/job_phase.h"
 #include "core/language.h"
+#include "ui/theme/frame_ticker.h"
 #include "ui/theme/glass_card.h"
 #include "ui/widgets/look_animation.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <chrono>
@@ -72,7 +73,9 @@ private:
     PhaseGate gate_;
     double breath_ = 0;    // the breathing value v, 0..1..0
     LookAnimation* look_;  // 0 = idle look, 1 = recording look
-    QVariantAnimation breathAnimation_;
+    FrameTicker breathTicker_;
+    QElapsedTimer breathClock_;
+    int breathCycleMs_ = 1;
     GlowLayer* glow_;
 };
 
