@@ -1,5 +1,7 @@
 #include "core/filters.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,24 +86,22 @@ const CamFilter& camFilterOrDefault(const QString& id)
     return found ? *found : presets().front();
 }
 
-QString filterDisplayName(const CamFilter& filter, Language language)
+QString filterDisplayName(const CamFilter& filter)
 {
-    if (language != Language::tr)
-        return filter.label;
-    static const std::array<std::pair<const char*, const char*>, 9> turkish = {{
-        {"none", "Orijinal"},
-        {"vivid", "Canli"},
-        {"cool", "Soguk"},
-        {"warm", "Sicak"},
-        {"sepia", "Sepya"},
-        {"mono", "Monokrom"},
-        {"vintage", "Vintage"},
-        {"noir", "Noir"},
-        {"neon", "Neon"},
+    static const std::array<std::pair<const char*, const char*>, 9> names = {{
+        {"none", QT_TRANSLATE_NOOP("vorka::Filters", "Orijinal")},
+        {"vivid", QT_TRANSLATE_NOOP("vorka::Filters", "Canli")},
+        {"cool", QT_TRANSLATE_NOOP("vorka::Filters", "Soguk")},
+        {"warm", QT_TRANSLATE_NOOP("vorka::Filters", "Sicak")},
+        {"sepia", QT_TRANSLATE_NOOP("vorka::Filters", "Sepya")},
+        {"mono", QT_TRANSLATE_NOOP("vorka::Filters", "Monokrom")},
+        {"vintage", QT_TRANSLATE_NOOP("vorka::Filters", "Vintage")},
+        {"noir", QT_TRANSLATE_NOOP("vorka::Filters", "Noir")},
+        {"neon", QT_TRANSLATE_NOOP("vorka::Filters", "Neon")},
     }};
-    for (const auto& [id, name] : turkish) {
+    for (const auto& [id, name] : names) {
         if (filter.id == QLatin1String(id))
-            return QString::fromLatin1(name);
+            return QCoreApplication::translate("vorka::Filters", name);
     }
     return filter.label;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/language.h"
-
 #include <QString>
 
 #include <array>
@@ -32,9 +30,9 @@ const CamFilter* findCamFilter(const QString& id);
 // The preset with this id, falling back to the first ("none") for an unknown id.
 const CamFilter& camFilterOrDefault(const QString& id);
 
-// The name shown on a filter's chip: the Turkish name in Turkish (the English label for
-// an id without one), the English label otherwise.
-QString filterDisplayName(const CamFilter& filter, Language language);
+// The name shown on a filter's chip, in the interface language (the English label for an
+// id without a name of its own).
+QString filterDisplayName(const CamFilter& filter);
 
 // The chroma-key matrix for a key hue (degrees, any value) and strength (clamped to
 // 0..1): colours pass unchanged, alpha drops where the key channel stands above the

@@ -1,5 +1,7 @@
 #include "core/hotkey_texts.h"
 
+#include <QCoreApplication>
+
 namespace vorka {
 
 QString defaultHotkey(HotkeyAction action)
@@ -15,75 +17,72 @@ QString defaultHotkey(HotkeyAction action)
     return QStringLiteral("Ctrl+Shift+F11");
 }
 
-QString hotkeyActionLabel(HotkeyAction action, Language language)
+QString hotkeyActionLabel(HotkeyAction action)
 {
     switch (action) {
     case HotkeyAction::record:
-        return t(language, QStringLiteral("Kaydi baslat / durdur"), QStringLiteral("Start / stop recording"));
+        return QCoreApplication::translate("vorka::HotkeyTexts", "Kaydi baslat / durdur");
     case HotkeyAction::live:
-        return t(language, QStringLiteral("Canli yayini baslat / durdur"), QStringLiteral("Start / stop live"));
+        return QCoreApplication::translate("vorka::HotkeyTexts", "Canli yayini baslat / durdur");
     case HotkeyAction::overlay:
         break;
     }
-    return t(language, QStringLiteral("Overlay moduna gir / cik"), QStringLiteral("Enter / leave overlay mode"));
+    return QCoreApplication::translate("vorka::HotkeyTexts", "Overlay moduna gir / cik");
 }
 
-QString commandLabel(HotkeyAction action, bool running, Language language)
+QString commandLabel(HotkeyAction action, bool running)
 {
     switch (action) {
     case HotkeyAction::record:
-        return running ? t(language, QStringLiteral("Kaydi durdur"), QStringLiteral("Stop recording"))
-                       : t(language, QStringLiteral("Kaydi baslat"), QStringLiteral("Start recording"));
+        return running ? QCoreApplication::translate("vorka::HotkeyTexts", "Kaydi durdur")
+                       : QCoreApplication::translate("vorka::HotkeyTexts", "Kaydi baslat");
     case HotkeyAction::live:
-        return running ? t(language, QStringLiteral("Canli yayini durdur"), QStringLiteral("Stop Live"))
-                       : t(language, QStringLiteral("Canli yayina basla"), QStringLiteral("Start Live"));
+        return running ? QCoreApplication::translate("vorka::HotkeyTexts", "Canli yayini durdur")
+                       : QCoreApplication::translate("vorka::HotkeyTexts", "Canli yayina basla");
     case HotkeyAction::overlay:
         break;
     }
-    return running ? t(language, QStringLiteral("Studyoya don"), QStringLiteral("Back to studio"))
-                   : t(language, QStringLiteral("Overlay modunu ac"), QStringLiteral("Open overlay mode"));
+    return running ? QCoreApplication::translate("vorka::HotkeyTexts", "Studyoya don")
+                   : QCoreApplication::translate("vorka::HotkeyTexts", "Overlay modunu ac");
 }
 
-QString hotkeysTakenMessage(Language language, const QStringList& keys)
+QString hotkeysTakenMessage(const QStringList& keys)
 {
     const QString list = keys.join(QStringLiteral(", "));
     if (keys.size() == 1) {
-        return t(language,
-            list
-                + QStringLiteral(
-                    " kisayolu baska bir programda kayitli; Kisayollar'dan degistir. Digerleri calisiyor."),
-            list + QStringLiteral(" is already taken by another program; change it under Hotkeys. The others work."));
+        return QCoreApplication::translate("vorka::HotkeyTexts",
+            "%1 kisayolu baska bir programda kayitli; Kisayollar'dan degistir. Digerleri calisiyor.")
+            .arg(list);
     }
-    return t(language, list + QStringLiteral(" kisayollari baska bir programda kayitli; Kisayollar'dan degistir."),
-        list + QStringLiteral(" are already taken by another program; change them under Hotkeys."));
+    return QCoreApplication::translate(
+        "vorka::HotkeyTexts", "%1 kisayollari baska bir programda kayitli; Kisayollar'dan degistir.")
+        .arg(list);
 }
 
-QString hotkeysUnavailableMessage(Language language)
+QString hotkeysUnavailableMessage()
 {
-    return t(language, QStringLiteral("Bu oturumda genel kisayollar kullanilamiyor."),
-        QStringLiteral("Global hotkeys are not available in this session."));
+    return QCoreApplication::translate("vorka::HotkeyTexts", "Bu oturumda genel kisayollar kullanilamiyor.");
 }
 
-QString hotkeyTakenNote(Language language)
+QString hotkeyTakenNote()
 {
-    return t(language, QStringLiteral("Baska bir programda"), QStringLiteral("Taken by another program"));
+    return QCoreApplication::translate("vorka::HotkeyTexts", "Baska bir programda");
 }
 
-QString hotkeyNeedsModifierNote(Language language)
+QString hotkeyNeedsModifierNote()
 {
-    return t(language, QStringLiteral("Ctrl, Alt veya Win ile birlikte bas (F tuslari tek basina olur)."),
-        QStringLiteral("Press it with Ctrl, Alt or Win (function keys work alone)."));
+    return QCoreApplication::translate(
+        "vorka::HotkeyTexts", "Ctrl, Alt veya Win ile birlikte bas (F tuslari tek basina olur).");
 }
 
-QString hotkeyInUseNote(Language language, HotkeyAction owner)
+QString hotkeyInUseNote(HotkeyAction owner)
 {
-    return t(language, QStringLiteral("Bu tus zaten kullaniliyor: "), QStringLiteral("Already used for: "))
-        + hotkeyActionLabel(owner, language);
+    return QCoreApplication::translate("vorka::HotkeyTexts", "Bu tus zaten kullaniliyor: ") + hotkeyActionLabel(owner);
 }
 
-QString hotkeyUnusableKeyNote(Language language)
+QString hotkeyUnusableKeyNote()
 {
-    return t(language, QStringLiteral("Bu tus kisayol olamaz."), QStringLiteral("This key cannot be a hotkey."));
+    return QCoreApplication::translate("vorka::HotkeyTexts", "Bu tus kisayol olamaz.");
 }
 
 }  // namespace vorka

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/language.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -19,23 +17,23 @@ inline constexpr std::array<HotkeyAction, 3> kHotkeyActions {
 QString defaultHotkey(HotkeyAction action);
 
 // What the command does, as the hotkey settings list it: "Kaydi baslat / durdur".
-QString hotkeyActionLabel(HotkeyAction action, Language language);
+QString hotkeyActionLabel(HotkeyAction action);
 
 // What a press of the command does now: "Kaydi baslat" / "Start recording" while idle,
 // "Kaydi durdur" / "Stop recording" while its job runs (for overlay: in overlay mode).
-QString commandLabel(HotkeyAction action, bool running, Language language);
+QString commandLabel(HotkeyAction action, bool running);
 
 // Reported once when other programs already hold some of the keys; the others work.
-QString hotkeysTakenMessage(Language language, const QStringList& keys);
+QString hotkeysTakenMessage(const QStringList& keys);
 // The session lets no program grab keys for the whole desktop.
-QString hotkeysUnavailableMessage(Language language);
+QString hotkeysUnavailableMessage();
 // The key of a command is held by another program (shown beside it in the settings).
-QString hotkeyTakenNote(Language language);
+QString hotkeyTakenNote();
 // A key the settings refuse: one without Ctrl, Alt or the Windows key (a function key
 // needs none), or one that another command already uses.
-QString hotkeyNeedsModifierNote(Language language);
-QString hotkeyInUseNote(Language language, HotkeyAction owner);
+QString hotkeyNeedsModifierNote();
+QString hotkeyInUseNote(HotkeyAction owner);
 // A key no hotkey can use (a symbol, a modifier alone), or one the platform cannot grab.
-QString hotkeyUnusableKeyNote(Language language);
+QString hotkeyUnusableKeyNote();
 
 }  // namespace vorka

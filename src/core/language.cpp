@@ -1,5 +1,9 @@
 #include "core/language.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTranslator>
+
 namespace vorka {
 
 Language languageFromCode(const QString& code)
@@ -10,6 +14,29 @@ Language languageFromCode(const QString& code)
 QString languageCode(Language language)
 {
     return language == Language::en ? QStringLiteral("en") : QStringLiteral("tr");
+}
+
+QString translationResource(Language language)
+{
+    return QStringLiteral(":/i18n/vorka_") + languageCode(language) + QStringLiteral(".qm");
+}
+
+void installInterfaceLanguage(Language language)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    // Turkish is the language of the code's texts: its file holds no translation, and
+    // without a translator every text shows as written.
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(translationResource(language)) && !translator->isEmpty()) {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    } else {
+        delete translator;
+    }
 }
 
 }  // namespace vorka

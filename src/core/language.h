@@ -4,12 +4,20 @@
 
 namespace vorka {
 
-// The interface language. Turkish is the default; every text exists in both.
+// The interface language. Turkish is the default and the language the texts are written
+// in; every other language is a translation file (translations/vorka_<code>.ts).
 enum class Language { tr, en };
 
 // Normalises a stored or received code: exactly "en" is English, anything else Turkish.
 Language languageFromCode(const QString& code);
 QString languageCode(Language language);
+
+// The compiled translation of the interface texts, embedded in the program.
+QString translationResource(Language language);
+
+// Shows the interface in the language: swaps the application's translator, and Qt sends
+// every widget a LanguageChange event to re-text itself. Needs the application object.
+void installInterfaceLanguage(Language language);
 
 // Picks the wording for the language: the Turkish text for tr, the English one otherwise.
 inline QString t(Language language, const QString& trText, const QString& enText)

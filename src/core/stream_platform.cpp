@@ -1,5 +1,7 @@
 #include "core/stream_platform.h"
 
+#include <QCoreApplication>
+
 namespace vorka {
 
 QList<StreamPlatformPreset> streamPlatformPresets()
@@ -8,7 +10,7 @@ QList<StreamPlatformPreset> streamPlatformPresets()
         StreamPlatformPreset::custom};
 }
 
-QString streamPlatformLabel(StreamPlatformPreset preset, Language language)
+QString streamPlatformLabel(StreamPlatformPreset preset)
 {
     switch (preset) {
     case StreamPlatformPreset::twitch:
@@ -20,7 +22,7 @@ QString streamPlatformLabel(StreamPlatformPreset preset, Language language)
     case StreamPlatformPreset::custom:
         break;
     }
-    return t(language, QStringLiteral("Ozel RTMP"), QStringLiteral("Custom RTMP"));
+    return QCoreApplication::translate("vorka::StreamPlatform", "Ozel RTMP");
 }
 
 QString defaultIngestUrl(StreamPlatformPreset preset, const Settings& settings)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/language.h"
 #include "core/settings.h"
 
 #include <QList>
@@ -14,7 +13,7 @@ enum class StreamPlatformPreset { twitch, dlive, tiktok, custom };
 QList<StreamPlatformPreset> streamPlatformPresets();
 
 // The name shown in the platform picker.
-QString streamPlatformLabel(StreamPlatformPreset preset, Language language);
+QString streamPlatformLabel(StreamPlatformPreset preset);
 
 // The ingest URL a platform starts from; empty for custom. The host names are settings.
 QString defaultIngestUrl(StreamPlatformPreset preset, const Settings& settings);

@@ -2,6 +2,7 @@
 
 #include "core/clock_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace vorka {
@@ -17,25 +18,23 @@ TrayLook trayLook(const TrayStatus& status)
     return status.phoneLive ? TrayLook::phoneLive : TrayLook::idle;
 }
 
-QString trayToolTip(const TrayStatus& status, Language language)
+QString trayToolTip(const TrayStatus& status)
 {
     QStringList lines {QStringLiteral("VORKA")};
     if (status.recording)
-        lines << t(language, QStringLiteral("Kayit "), QStringLiteral("Recording "))
-                + recordClockText(status.recordElapsed);
+        lines << QCoreApplication::translate("vorka::TrayTexts", "Kayit ") + recordClockText(status.recordElapsed);
     if (status.live)
-        lines << t(language, QStringLiteral("Canli yayin "), QStringLiteral("Live "))
-                + liveClockText(status.liveElapsed);
+        lines << QCoreApplication::translate("vorka::TrayTexts", "Canli yayin ") + liveClockText(status.liveElapsed);
     if (status.phoneLive)
-        lines << t(language, QStringLiteral("Telefon canli"), QStringLiteral("Phone live"));
+        lines << QCoreApplication::translate("vorka::TrayTexts", "Telefon canli");
     else if (!status.recording && !status.live)
-        lines << t(language, QStringLiteral("Beklemede"), QStringLiteral("Idle"));
+        lines << QCoreApplication::translate("vorka::TrayTexts", "Beklemede");
     return lines.join(QLatin1Char('\n'));
 }
 
-QString showWindowText(Language language)
+QString showWindowText()
 {
-    return t(language, QStringLiteral("VORKA'yi goster"), QStringLiteral("Show VORKA"));
+    return QCoreApplication::translate("vorka::TrayTexts", "VORKA'yi goster");
 }
 
 }  // namespace vorka

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/language.h"
-
 #include <QString>
 
 #include <chrono>
@@ -24,9 +22,9 @@ TrayLook trayLook(const TrayStatus& status);
 
 // "VORKA", then one line per running job with its clock, and the phone's state:
 // "Kayit 01:02", "Canli yayin 00:01:02", "Telefon canli" or "Beklemede".
-QString trayToolTip(const TrayStatus& status, Language language);
+QString trayToolTip(const TrayStatus& status);
 
 // "Show VORKA" in the tray's menu.
-QString showWindowText(Language language);
+QString showWindowText();
 
 }  // namespace vorka

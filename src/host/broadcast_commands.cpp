@@ -40,16 +40,9 @@ BroadcastCommands::BroadcastCommands(DesktopRecorder& recorder, BroadcastHost& h
 
 BroadcastCommands::~BroadcastCommands() = default;
 
-QString BroadcastCommands::t(const char* tr, const char* en) const
+QString BroadcastCommands::recordingStatus(bool overlayMode)
 {
-    return vorka::t(host_.language(), QString::fromUtf8(tr), QString::fromUtf8(en));
-}
-
-QString BroadcastCommands::recordingStatus(Language language, bool overlayMode)
-{
-    return overlayMode
-        ? vorka::t(language, QStringLiteral("Overlay ile kayit..."), QStringLiteral("Recording with camera overlay..."))
-        : vorka::t(language, QStringLiteral("Masaustu kaydi..."), QStringLiteral("Recording desktop..."));
+    return overlayMode ? tr("Overlay ile kayit...") : tr("Masaustu kaydi...");
 }
 
 JobPhase BroadcastCommands::recordPhase() const
@@ -82,12 +75,12 @@ void BroadcastCommands::toggleLive()
     if (!shutDown_ && livePhase() == JobPhase::idle) {
         const QString url = liveUrl_.trimmed();
         if (url.isEmpty()) {
-            liveError_ = t("Once RTMP yayin URL gir.", "Enter RTMP ingest URL first");
+            liveError_ = tr("Once RTMP yayin URL gir.");
             emit jobChanged(CaptureJob::live);
             return;
         }
         if (streamKey_.trimmed().isEmpty() && streamPlatform_ != StreamPlatformPreset::custom) {
-            liveError_ = t("Secilen platform icin yayin anahtari gir.", "Enter stream key for selected platform");
+            liveError_ = tr("Secilen platform icin yayin anahtari gir.");
             emit jobChanged(CaptureJob::live);
             return;
         }
@@ -144,7 +137,7 @@ QCoro::Task<> BroadcastCommands::runStart(CaptureJob job)
 
 QString BroadcastCommands::recorderErrorStatus(const QString& reason) const
 {
-    return t("Kayit hatasi", "Recorder error") + QStringLiteral(": ") + reason;
+    return tr("Kayit hatasi") + QStringLiteral(": ") + reason;
 }
 
 void BroadcastCommands::reportStartFailure(CaptureJob job, const QString& failure)
@@ -154,7 +147,7 @@ void BroadcastCommands::reportStartFailure(CaptureJob job, const QString& failur
     } else {
         // The failure itself, never a previous stream's error line.
         liveError_ = failure;
-        host_.showStatus(t("Canli yayin baslatilamadi", "Live stream failed"));
+        host_.showStatus(tr("Canli yayin baslatilamadi"));
     }
     emit jobChanged(job);
 }
@@ -181,10 +174,10 @@ void BroadcastCommands::onStarted(CaptureJob job)
     jobClock.ticker.start();
     if (job == CaptureJob::recording) {
         lastFile_ = recorder_.lastOutputPath();
-        host_.showStatus(recordingStatus(host_.language(), host_.overlayMode()));
+        host_.showStatus(recordingStatus(host_.overlayMode()));
     } else {
         liveError_.reset();
-        host_.showStatus(t("Canli yayin basladi", "Live streaming started"));
+        host_.showStatus(tr("Canli yayin basladi"));
     }
 }
 
@@ -194,14 +187,13 @@ void BroadcastCommands::onEnded(CaptureJob job, bool asked)
         lastFile_ = recorder_.lastOutputPath();
         // An encoder that stopped by itself (full disk, lost display...) is reported rather
         // than letting the clock run on; the file written so far stays.
-        host_.showStatus(asked ? t("Kayit durduruldu", "Recording stopped")
-                               : recorderErrorStatus(recorder_.lastRecordingError().value_or(QString())));
+        host_.showStatus(
+            asked ? tr("Kayit durduruldu") : recorderErrorStatus(recorder_.lastRecordingError().value_or(QString())));
         return;
     }
     if (!asked && recorder_.lastLiveError())
         liveError_ = recorder_.lastLiveError();
-    host_.showStatus(
-        asked ? t("Canli yayin durduruldu", "Live stream stopped") : t("Canli yayin sona erdi", "Live stream ended"));
+    host_.showStatus(asked ? tr("Canli yayin durduruldu") : tr("Canli yayin sona erdi"));
 }
 
 void BroadcastCommands::setStreamPlatform(StreamPlatformPreset preset)

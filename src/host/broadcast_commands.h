@@ -1,7 +1,6 @@
 #pragma once
 
 #include "capture/job_phase.h"
-#include "core/language.h"
 #include "core/stream_platform.h"
 
 #include <QObject>
@@ -21,7 +20,6 @@ class DesktopRecorder;
 class BroadcastHost {
 public:
     virtual ~BroadcastHost() = default;
-    virtual Language language() const = 0;
     virtual bool overlayMode() const = 0;
     // Replaces the status line (announced by the host, once, when it differs).
     virtual void showStatus(const QString& status) = 0;
@@ -59,7 +57,7 @@ public:
     const QString& streamKey() const { return streamKey_; }
 
     // The status line while a recording runs ("Masaustu kaydi..." or the overlay wording).
-    static QString recordingStatus(Language language, bool overlayMode);
+    static QString recordingStatus(bool overlayMode);
 
 public slots:
     // Start when idle, stop when running; a press while starting or stopping is ignored
@@ -101,7 +99,6 @@ private:
     void onEnded(CaptureJob job, bool asked);
     JobClock& clock(CaptureJob job) { return job == CaptureJob::recording ? recordClock_ : liveClock_; }
     QCoro::Task<> runAudioDiscovery();
-    QString t(const char* tr, const char* en) const;
 
     DesktopRecorder& recorder_;
     BroadcastHost& host_;

@@ -211,13 +211,13 @@ void HostShellState::setLanguage(Language language)
 QString HostShellState::statusForCurrentState() const
 {
     if (broadcast_->recording())
-        return BroadcastCommands::recordingStatus(language_, overlayMode());
+        return BroadcastCommands::recordingStatus(overlayMode());
     if (broadcast_->live() || peerConnected())
-        return t("Canli", "Live");
+        return tr("Canli");
     if (phonePaired_)
-        return t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating...");
+        return tr("Telefon eslesti, baglanti kuruluyor...");
     if (code_ == noCode())
-        return t("Baslatiliyor...", "Starting...");
+        return tr("Baslatiliyor...");
     return hostedStatus();
 }
 
@@ -225,9 +225,8 @@ QString HostShellState::hostedStatus() const
 {
     // No phone can pair with an empty code: the session is not ready, whatever "hosted" says.
     if (code_.isEmpty())
-        return t("Hata", "Error") + QStringLiteral(": ")
-            + t("sunucu bos bir eslesme kodu gonderdi", "the server sent an empty pairing code");
-    return t("Hazir. Kodu telefona gir.", "Ready. Enter code on phone.");
+        return tr("Hata") + QStringLiteral(": ") + tr("sunucu bos bir eslesme kodu gonderdi");
+    return tr("Hazir. Kodu telefona gir.");
 }
 
 QCoro::Task<> HostShellState::connectSignaling()
@@ -236,7 +235,7 @@ QCoro::Task<> HostShellState::connectSignaling()
         co_return;
     connecting_ = true;
     QPointer<HostShellState> self(this);
-    showLinkStatus(t("Sunucuya baglaniyor...", "Contacting server..."));
+    showLinkStatus(tr("Sunucuya baglaniyor..."));
 
     // The media goes from the phone straight to us: a call keeps going while the relay is
     // away, and the answerer stays to serve it over the next channel.
@@ -283,10 +282,8 @@ QCoro::Task<> HostShellState::connectSignaling()
             signaling_.reset();
         // A server whose certificate fails is not the server we mean: we try it again over
         // TLS, never without.
-        showLinkStatus(certificateRejected
-                ? t("Sunucunun sertifikasi dogrulanamadi. 3 sn sonra tekrar denenecek...",
-                    "The server's certificate could not be verified. Retrying in 3s...")
-                : t("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek...", "Cannot reach server. Retrying in 3s..."));
+        showLinkStatus(certificateRejected ? tr("Sunucunun sertifikasi dogrulanamadi. 3 sn sonra tekrar denenecek...")
+                                           : tr("Sunucuya ulasilamadi. 3 sn sonra tekrar denenecek..."));
         connecting_ = false;
         scheduleConnect(options_.retryDelayMs);
         co_return;
@@ -359,9 +356,9 @@ void HostShellState::onPeerState(PeerConnectionState state)
     setRtcState(state);
     if (state == PeerConnectionState::connected) {
         iceDeadline_.stop();
-        setStatus(t("Canli", "Live"));
+        setStatus(tr("Canli"));
     } else if (state == PeerConnectionState::failed || state == PeerConnectionState::disconnected) {
-        setStatus(t("Baglanti koptu", "Link lost"));
+        setStatus(tr("Baglanti koptu"));
     }
     if (state == PeerConnectionState::connected) {
         framesSeen_ = renderer_->framesReceived();
@@ -402,7 +399,7 @@ void HostShellState::watchMedia()
         endPeerLeft();
         return;
     }
-    setStatus(t("Baglanti koptu", "Link lost"));
+    setStatus(tr("Baglanti koptu"));
     endCall();
 }
 
@@ -418,7 +415,7 @@ void HostShellState::onChannelError(const QString& error)
 {
     // A live call does not depend on the channel: its status stays (the error is logged).
     qCDebug(lcLink).noquote() << "signal error:" << error;
-    showLinkStatus(t("Sinyal hatasi", "Signal error") + QStringLiteral(": ") + error);
+    showLinkStatus(tr("Sinyal hatasi") + QStringLiteral(": ") + error);
 }
 
 void HostShellState::onSignalClose()
@@ -428,7 +425,7 @@ void HostShellState::onSignalClose()
     // The relay's next session has no phone until ours (or another) joins it.
     setPhonePaired(false);
     if (!peerConnected()) {
-        setStatus(t("Baglanti kesildi. Yeniden baglaniyor...", "Disconnected. Reconnecting..."));
+        setStatus(tr("Baglanti kesildi. Yeniden baglaniyor..."));
         // A call still being negotiated cannot finish without the relay.
         endCall();
     }
@@ -446,10 +443,8 @@ QCoro::Task<> HostShellState::onIceDeadline()
     co_await resetAnswerer();
     if (!isLive(self))
         co_return;
-    setStatus(t("Telefona baglanilamadi. Telefon ile bilgisayar ayni Wi-Fi aginda mi? Bilgisayarin guvenlik "
-                "duvari baglantiya izin veriyor mu?",
-        "Could not connect to the phone. Are the phone and the PC on the same Wi-Fi? Does the PC's firewall "
-        "let the call in?"));
+    setStatus(tr("Telefona baglanilamadi. Telefon ile bilgisayar ayni Wi-Fi aginda mi? Bilgisayarin guvenlik "
+                 "duvari baglantiya izin veriyor mu?"));
 }
 
 QCoro::Task<> HostShellState::resetAnswerer()
@@ -486,7 +481,7 @@ QCoro::Task<> HostShellState::endPeerLeft()
     if (!isLive(self))
         co_return;
     setPhonePaired(false);
-    setStatus(t("Telefon ayrildi. Bekleniyor...", "Phone left. Waiting..."));
+    setStatus(tr("Telefon ayrildi. Bekleniyor..."));
     renderer_->setSource(nullptr);
 }
 
@@ -504,7 +499,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
         const QJsonValue secret = message.value(protocol::field::secret);
         hostSecret_ = secret.isString() ? secret.toString() : QString();
         // A live call goes on; the code shown is for the next phone.
-        setStatus(peerConnected() ? t("Canli", "Live") : hostedStatus());
+        setStatus(peerConnected() ? tr("Canli") : hostedStatus());
     } else if (kind == protocol::type::peerJoined) {
         peerRejoinGrace_->stop();
         phonePause_.phoneJoined();
@@ -518,7 +513,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
         if (!isLive(self))
             co_return;
         setPhonePaired(true);
-        setStatus(t("Telefon eslesti, baglanti kuruluyor...", "Phone paired, negotiating..."));
+        setStatus(tr("Telefon eslesti, baglanti kuruluyor..."));
     } else if (kind == protocol::type::peerLeft) {
         phonePause_.phoneLeft();
         co_await onPeerLeft();
@@ -530,7 +525,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
         co_await resetAnswerer();
         if (!isLive(self))
             co_return;
-        setStatus(t("Oturum kapatildi", "Session closed"));
+        setStatus(tr("Oturum kapatildi"));
     } else if (kind == protocol::type::error) {
         const QString reason = textForm(message.value(protocol::field::reason));
         // A relay from before "pause" and "resume" refuses them; the phone then just keeps sending.
@@ -538,7 +533,7 @@ QCoro::Task<> HostShellState::onSignal(QJsonObject message)
             qCDebug(lcLink) << "the relay refused a message it does not know";
             co_return;
         }
-        setStatus(t("Hata", "Error") + QStringLiteral(": ") + reason);
+        setStatus(tr("Hata") + QStringLiteral(": ") + reason);
     }
 }
 
@@ -565,7 +560,7 @@ QCoro::Task<> HostShellState::handleOffer(QJsonObject message)
     if (!isLive(self) || failure.isNull())
         co_return;
     iceDeadline_.stop();
-    setStatus(t("Offer isleme hatasi", "Offer handling failed") + QStringLiteral(": ") + failure);
+    setStatus(tr("Offer isleme hatasi") + QStringLiteral(": ") + failure);
 }
 
 QCoro::Task<> HostShellState::handleIce(QJsonObject message)
@@ -585,7 +580,7 @@ QCoro::Task<> HostShellState::handleIce(QJsonObject message)
     }
     if (!isLive(self) || failure.isNull())
         co_return;
-    setStatus(t("ICE isleme hatasi", "ICE handling failed") + QStringLiteral(": ") + failure);
+    setStatus(tr("ICE isleme hatasi") + QStringLiteral(": ") + failure);
 }
 
 template <typename T> void HostShellState::setStudioValue(T StudioSettings::*field, T value)

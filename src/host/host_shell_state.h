@@ -71,7 +71,7 @@ public:
     void shutDown();
     bool isShutDownComplete() const { return shutDownComplete_; }
 
-    Language language() const override { return language_; }
+    Language language() const { return language_; }
     QString code() const { return code_; }
     QString status() const { return status_; }
     bool phonePaired() const { return phonePaired_; }
@@ -134,10 +134,6 @@ signals:
     void overlayLeft();
 
 private:
-    QString t(const char* tr, const char* en) const
-    {
-        return vorka::t(language_, QString::fromUtf8(tr), QString::fromUtf8(en));
-    }
     void setStatus(const QString& status);
     void setPhonePaired(bool paired);
     void setRtcState(PeerConnectionState state);

@@ -80,6 +80,7 @@ void Boot::loadPrefs()
         language_ = Language::tr;
         needsOnboarding_ = true;
     }
+    installInterfaceLanguage(language_);
     prefsLoaded_ = true;
     showContentWhenReady();
 }
@@ -137,6 +138,7 @@ void Boot::setLanguage(Language language)
         }
     }
     language_ = language;
+    installInterfaceLanguage(language);
     if (hostShell_)
         session_.setLanguage(language);
 }
@@ -155,6 +157,7 @@ void Boot::finishOnboarding(Language language)
         }
     }
     language_ = language;
+    installInterfaceLanguage(language);
     needsOnboarding_ = false;
     showHostShell();
 }

@@ -403,7 +403,7 @@ void LiveCard::applyTexts()
 {
     title_->setLabel(t(language_, QStringLiteral("Canli yayin"), QStringLiteral("Go Live")));
     for (int i = 0; i < platform_->count(); ++i)
-        platform_->setItemText(i, streamPlatformLabel(StreamPlatformPreset(platform_->itemData(i).toInt()), language_));
+        platform_->setItemText(i, streamPlatformLabel(StreamPlatformPreset(platform_->itemData(i).toInt())));
     platform_->setAccessibleName(t(language_, QStringLiteral("Yayin platformu"), QStringLiteral("Streaming platform")));
     urlCaption_->setText(t(language_, QStringLiteral("RTMP yayin URL"), QStringLiteral("RTMP ingest URL")));
     keyCaption_->setText(t(language_, QStringLiteral("Yayin anahtari"), QStringLiteral("Stream key")));

@@ -200,7 +200,7 @@ void HostShell::placeHotkeyPanel()
 
 void HostShell::reportTakenKeys(const QStringList& keys)
 {
-    const QString message = hotkeysTakenMessage(state_.language(), keys);
+    const QString message = hotkeysTakenMessage(keys);
     Toast::showMessage(this, message);
     // Out of sight (behind a game), the tray says it too.
     if (!window()->isVisible() || window()->isMinimized() || !window()->isActiveWindow())

@@ -89,22 +89,22 @@ QString HotkeyBindings::keysText(HotkeyAction action) const
     return keys ? keysText(*keys) : QString();
 }
 
-QString HotkeyBindings::refusal(HotkeyAction action, QKeyCombination keys, Language language) const
+QString HotkeyBindings::refusal(HotkeyAction action, QKeyCombination keys) const
 {
     if (!isHotkeyKey(keys.key()))
-        return hotkeyUnusableKeyNote(language);
+        return hotkeyUnusableKeyNote();
     if (!isAcceptableHotkey(keys))
-        return hotkeyNeedsModifierNote(language);
+        return hotkeyNeedsModifierNote();
     for (HotkeyAction other : kHotkeyActions) {
         if (other != action && slot(other).keys == keys)
-            return hotkeyInUseNote(language, other);
+            return hotkeyInUseNote(other);
     }
     return QString();
 }
 
 bool HotkeyBindings::setKeys(HotkeyAction action, std::optional<QKeyCombination> keys)
 {
-    if (keys && !refusal(action, *keys, Language::en).isEmpty())
+    if (keys && !refusal(action, *keys).isEmpty())
         return false;
     if (slot(action).keys == keys)
         return true;

@@ -36,7 +36,7 @@ public:
 
     // Why a key cannot be given to a command (it needs a modifier, another command has
     // it); empty when it can.
-    QString refusal(HotkeyAction action, QKeyCombination keys, Language language) const;
+    QString refusal(HotkeyAction action, QKeyCombination keys) const;
     // Gives a command a new key (none switches it off), grabs and stores it. False, with
     // nothing changed, when refusal() names a reason.
     bool setKeys(HotkeyAction action, std::optional<QKeyCombination> keys);

@@ -198,10 +198,10 @@ void HotkeySettingsPanel::retranslate()
         QStringLiteral("They work while a game has the keyboard. Click a field and press the new keys; Delete "
                        "switches one off.")));
     for (HotkeyAction action : kHotkeyActions) {
-        rows_[size_t(action)].label->setText(hotkeyActionLabel(action, language_));
+        rows_[size_t(action)].label->setText(hotkeyActionLabel(action));
         rows_[size_t(action)].field->setLanguage(language_);
     }
-    unavailable_->setText(hotkeysUnavailableMessage(language_));
+    unavailable_->setText(hotkeysUnavailableMessage());
     defaults_->setText(t(language_, QStringLiteral("Varsayilanlara don"), QStringLiteral("Restore defaults")));
     close_->setToolTip(t(language_, QStringLiteral("Kapat"), QStringLiteral("Close")));
     close_->setAccessibleName(close_->toolTip());
@@ -214,13 +214,13 @@ void HotkeySettingsPanel::refresh()
     for (HotkeyAction action : kHotkeyActions) {
         Row& row = rows_[size_t(action)];
         row.field->setKeys(hotkeys_.keysText(action));
-        row.field->setAccessibleName(hotkeyActionLabel(action, language_));
+        row.field->setAccessibleName(hotkeyActionLabel(action));
         QString note = row.refusal;
         if (note.isEmpty() && hotkeys_.keys(action)) {
             if (hotkeys_.grabState(action) == HotkeyGrab::taken)
-                note = hotkeyTakenNote(language_);
+                note = hotkeyTakenNote();
             else if (hotkeys_.grabState(action) == HotkeyGrab::unsupported && hotkeys_.available())
-                note = hotkeyUnusableKeyNote(language_);
+                note = hotkeyUnusableKeyNote();
         }
         row.note->setText(note);
         row.note->setVisible(!note.isEmpty());
@@ -232,7 +232,7 @@ void HotkeySettingsPanel::refresh()
 void HotkeySettingsPanel::onChosen(HotkeyAction action, std::optional<QKeyCombination> keys)
 {
     Row& row = rows_[size_t(action)];
-    row.refusal = keys ? hotkeys_.refusal(action, *keys, language_) : QString();
+    row.refusal = keys ? hotkeys_.refusal(action, *keys) : QString();
     if (row.refusal.isEmpty())
         hotkeys_.setKeys(action, keys);
     refresh();

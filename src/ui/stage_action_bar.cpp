@@ -188,7 +188,7 @@ void StageActionBar::refresh()
     overlay_->setLabel(QStringLiteral("OVERLAY"));
     settings_->setLabel(t(language, QStringLiteral("Kisayollar"), QStringLiteral("Hotkeys")));
     const auto describe = [&](ActionChip* chip, HotkeyAction action, bool running) {
-        const QString name = commandLabel(action, running, language);
+        const QString name = commandLabel(action, running);
         chip->setAccessibleName(name);
         const QString keys = hotkeys_.keysText(action);
         chip->setToolTip(keys.isEmpty() ? name : name + QStringLiteral("  (") + keys + QLatin1Char(')'));

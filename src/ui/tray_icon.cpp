@@ -130,7 +130,7 @@ void TrayIcon::refresh()
     const Language language = state_.language();
     if (status != shown_ || language != shownLanguage_) {
         shown_ = status;
-        tray_->setToolTip(trayToolTip(status, language));
+        tray_->setToolTip(trayToolTip(status));
     }
     if (trayLook(status) != shownLook_) {
         shownLook_ = trayLook(status);
@@ -148,7 +148,7 @@ void TrayIcon::retranslate()
     const std::array<bool, kHotkeyActions.size()> running {
         broadcast.recording(), broadcast.live(), state_.overlayMode()};
     for (HotkeyAction action : kHotkeyActions) {
-        QString text = commandLabel(action, running[size_t(action)], language);
+        QString text = commandLabel(action, running[size_t(action)]);
         const QString keys = hotkeys_.keysText(action);
         if (!keys.isEmpty())
             text += QLatin1Char('\t') + keys;
@@ -161,7 +161,7 @@ void TrayIcon::retranslate()
     actions_[size_t(HotkeyAction::live)]->setEnabled(pressable(broadcast.livePhase()));
     if (language != shownLanguage_) {
         shownLanguage_ = language;
-        show_->setText(showWindowText(language));
+        show_->setText(showWindowText());
     }
 }
 

@@ -99,9 +99,10 @@ private slots:
         QCOMPARE(defaultIngestUrl(StreamPlatformPreset::dlive, s), QStringLiteral("rtmp://dl.example/live"));
         QCOMPARE(defaultIngestUrl(StreamPlatformPreset::tiktok, s), QStringLiteral("rtmp://tt.example/live"));
         QCOMPARE(defaultIngestUrl(StreamPlatformPreset::custom, s), QString());
-        QCOMPARE(streamPlatformLabel(StreamPlatformPreset::custom, Language::tr), QStringLiteral("Ozel RTMP"));
-        QCOMPARE(streamPlatformLabel(StreamPlatformPreset::custom, Language::en), QStringLiteral("Custom RTMP"));
-        QCOMPARE(streamPlatformLabel(StreamPlatformPreset::tiktok, Language::tr), QStringLiteral("TikTok"));
+        QCOMPARE(streamPlatformLabel(StreamPlatformPreset::custom), QStringLiteral("Ozel RTMP"));
+        QCOMPARE(streamPlatformLabel(StreamPlatformPreset::tiktok), QStringLiteral("TikTok"));
+        const test::InterfaceLanguage english(Language::en);
+        QCOMPARE(streamPlatformLabel(StreamPlatformPreset::custom), QStringLiteral("Custom RTMP"));
     }
 
     void namesRecordingsByLocalStartTime()
@@ -251,4 +252,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCaptureTexts)
+#include "support/interface_language.h"
 #include "tst_capture_texts.moc"

@@ -125,14 +125,15 @@ private slots:
         QFETCH(QString, english);
         const CamFilter* filter = findCamFilter(id);
         QVERIFY(filter);
-        QCOMPARE(filterDisplayName(*filter, Language::tr), turkish);
-        QCOMPARE(filterDisplayName(*filter, Language::en), english);
+        QCOMPARE(filterDisplayName(*filter), turkish);
+        const test::InterfaceLanguage shownInEnglish(Language::en);
+        QCOMPARE(filterDisplayName(*filter), english);
     }
 
     void unknownFilterKeepsItsLabelInTurkish()
     {
         const CamFilter custom {"custom", "Custom", "star", kIdentityMatrix};
-        QCOMPARE(filterDisplayName(custom, Language::tr), QStringLiteral("Custom"));
+        QCOMPARE(filterDisplayName(custom), QStringLiteral("Custom"));
     }
 
     void chromaBands_data()
@@ -357,4 +358,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFilters)
+#include "support/interface_language.h"
 #include "tst_filters.moc"

@@ -79,10 +79,12 @@ private slots:
         QFETCH(Language, language);
         QFETCH(QString, toolTip);
         QFETCH(TrayLook, look);
-        QCOMPARE(trayToolTip(status, language), toolTip);
+        const test::InterfaceLanguage shown(language);
+        QCOMPARE(trayToolTip(status), toolTip);
         QCOMPARE(trayLook(status), look);
     }
 };
 
 QTEST_GUILESS_MAIN(TestHotkeyPreferences)
+#include "support/interface_language.h"
 #include "tst_hotkey_preferences.moc"

@@ -6,6 +6,7 @@
 #include "capture/recorder.h"
 #include "core/preferences.h"
 #include "host/window_control.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
 #include "support/x_session.h"
@@ -141,6 +142,7 @@ private slots:
             recorder->setRecordingsFolder(folder);
             return recorder;
         };
+        const test::InterfaceLanguage english(Language::en);
         HostShellState session(Language::en, options);
         HostShell shell(session);
         session.start();

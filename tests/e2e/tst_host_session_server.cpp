@@ -42,6 +42,7 @@ private slots:
         const int port = freeTcpPort();
         auto server = startRelay(port, dir);
         QVERIFY(server);
+        const test::InterfaceLanguage english(Language::en);
         HostShellState state(Language::en, {relayUrl(port), {}});
         state.start();
         QTRY_COMPARE_WITH_TIMEOUT(state.status(), "Ready. Enter code on phone.", 10000);
@@ -64,4 +65,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestHostSessionServer)
+#include "support/interface_language.h"
 #include "tst_host_session_server.moc"

@@ -4,6 +4,7 @@
 // test runs on the xcb platform, not offscreen.
 #include "capture/recorder.h"
 #include "host/window_control.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/x_session.h"
 #include "ui/host_shell.h"
@@ -66,7 +67,8 @@ class TestOverlayWindow : public QObject {
 private:
     struct App {
         explicit App(const QString& recordingsFolder = QString())
-            : control(std::make_shared<QtWindowControl>())  // animated, as in the app
+            : english(Language::en)
+            , control(std::make_shared<QtWindowControl>())  // animated, as in the app
         {
             relay.listen();
             HostShellState::Options options;
@@ -92,6 +94,7 @@ private:
             QTest::qWait(300);  // the manager's answer to the last request
         }
 
+        test::InterfaceLanguage english;
         test::RelayStub relay;
         std::shared_ptr<QtWindowControl> control;
         std::unique_ptr<HostShellState> session;  // outlives its screen, as in the app

@@ -6,6 +6,7 @@
 #include "link/server_tls.h"
 #include "support/coro_wait.h"
 #include "support/free_port.h"
+#include "support/interface_language.h"
 #include "ui/feedback.h"
 #include "ui/feedback_post.h"
 #include "ui/widgets/toast.h"
@@ -195,6 +196,7 @@ private slots:
         HostShellState::Options options {QStringLiteral("wss://127.0.0.1:%1/ws").arg(recorder.port()), {}};
         options.tls = appTls();
         options.retryDelayMs = 200;
+        const test::InterfaceLanguage shown(language);
         HostShellState state(language, options);
         state.start();
         QTRY_COMPARE_WITH_TIMEOUT(state.status(), status, 10000);
@@ -225,6 +227,7 @@ private slots:
         QFETCH(Language, language);
         QFETCH(QString, message);
         const QUrl untrustedUrl(QStringLiteral("https://127.0.0.1:%1/feedback").arg(untrustedPort_));
+        const test::InterfaceLanguage shown(language);
         FeedbackScreen screen(language, "desktop", {untrustedUrl, 8000, 8000, appTls()});
         screen.commentField()->setPlainText(QStringLiteral("Over TLS"));
         screen.submit();

@@ -111,7 +111,7 @@ private slots:
         QTRY_COMPARE(jobRuns().size(), 1);
 
         const QString file = *commands_->lastFile();
-        host_->lang = Language::en;
+        const test::InterfaceLanguage english(Language::en);
         commands_->toggleRecord();
         QTRY_VERIFY(!commands_->recording());
         QCOMPARE(lastStatus(), QStringLiteral("Recording stopped"));
@@ -125,11 +125,13 @@ private slots:
     void recordingInOverlayModeSaysSo()
     {
         host_->overlay = true;
-        host_->lang = Language::en;
-        commands_->toggleRecord();
-        QTRY_VERIFY(commands_->recording());
-        QCOMPARE(lastStatus(), QStringLiteral("Recording with camera overlay..."));
-        QCOMPARE(BroadcastCommands::recordingStatus(Language::tr, true), QStringLiteral("Overlay ile kayit..."));
+        {
+            const test::InterfaceLanguage english(Language::en);
+            commands_->toggleRecord();
+            QTRY_VERIFY(commands_->recording());
+            QCOMPARE(lastStatus(), QStringLiteral("Recording with camera overlay..."));
+        }
+        QCOMPARE(BroadcastCommands::recordingStatus(true), QStringLiteral("Overlay ile kayit..."));
     }
 
     void recorderThatCannotStartIsReported()
@@ -147,7 +149,7 @@ private slots:
         setFake("STDERR", "[x11grab @ 0x1] Cannot open display :424, error 1.\\n");
         setFake("EXIT_AFTER_MS", "1500");
         setFake("EXIT_CODE", "1");
-        host_->lang = Language::en;
+        const test::InterfaceLanguage english(Language::en);
         QSignalSpy changed(commands_.get(), &BroadcastCommands::jobChanged);
         commands_->toggleRecord();
         QTRY_VERIFY(commands_->recording());
@@ -293,7 +295,7 @@ private slots:
 
     void liveHintsNeedUrlAndKey()
     {
-        host_->lang = Language::en;
+        const test::InterfaceLanguage english(Language::en);
         commands_->setLiveUrl("   ");
         commands_->toggleLive();
         QCOMPARE(commands_->liveError(), std::optional<QString>("Enter RTMP ingest URL first"));
@@ -339,7 +341,7 @@ private slots:
 
     void unusableUrlShowsTheArgumentError()
     {
-        host_->lang = Language::en;
+        const test::InterfaceLanguage english(Language::en);
         commands_->setStreamPlatform(StreamPlatformPreset::custom);
         commands_->setLiveUrl("http://example/app");
         commands_->toggleLive();
@@ -406,4 +408,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestBroadcastCommands)
+#include "support/interface_language.h"
 #include "tst_broadcast_commands.moc"

@@ -1,4 +1,5 @@
 #include "host/host_shell_state.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 
 #include <QSignalSpy>
@@ -63,12 +64,14 @@ public:
 };
 
 struct Harness {
+    test::InterfaceLanguage shown;
     RelayStub relay;
     QList<QPointer<FakeAnswerer>> answerers;
     QStringList disposals;                  // numbers of the answerers disposed, in order
     std::unique_ptr<HostShellState> state;  // last: disposed first
 
     explicit Harness(Language language = Language::tr, int iceConnectTimeoutMs = 15000)
+        : shown(language)
     {
         relay.listen();
         HostShellState::Options options;
@@ -93,7 +96,8 @@ struct Harness {
         if (!code.isUndefined())
             hosted.insert("code", code);
         relay.sendJson(hosted);
-        const QString ready = t(state->language(), "Hazir. Kodu telefona gir.", "Ready. Enter code on phone.");
+        const QString ready = state->language() == Language::tr ? QStringLiteral("Hazir. Kodu telefona gir.")
+                                                                : QStringLiteral("Ready. Enter code on phone.");
         return QTest::qWaitFor([&] { return state->status() == ready; }, 5000);
     }
 
@@ -200,8 +204,11 @@ private slots:
         QVERIFY(h.startAndHost());
         h.relay.sendText("[]");
         QTRY_VERIFY(h.state->status().startsWith("Sinyal hatasi: "));
-        h.state->setLanguage(Language::en);
-        QCOMPARE(h.state->status(), "Ready. Enter code on phone.");
+        {
+            const test::InterfaceLanguage english(Language::en);
+            h.state->setLanguage(Language::en);
+            QCOMPARE(h.state->status(), "Ready. Enter code on phone.");
+        }
         h.state->setLanguage(Language::tr);
         QCOMPARE(h.state->status(), "Hazir. Kodu telefona gir.");
     }
@@ -210,6 +217,7 @@ private slots:
     {
         Harness h;
         QVERIFY(h.startAndHost(QJsonValue(QJsonValue::Undefined)));
+        const test::InterfaceLanguage english(Language::en);
         h.state->setLanguage(Language::en);
         QCOMPARE(h.state->status(), "Starting...");
     }

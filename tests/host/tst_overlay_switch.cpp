@@ -195,11 +195,12 @@ private slots:
 
     void recordStatusNamesTheOverlay()
     {
-        QCOMPARE(BroadcastCommands::recordingStatus(Language::tr, true), QStringLiteral("Overlay ile kayit..."));
-        QCOMPARE(
-            BroadcastCommands::recordingStatus(Language::en, true), QStringLiteral("Recording with camera overlay..."));
+        QCOMPARE(BroadcastCommands::recordingStatus(true), QStringLiteral("Overlay ile kayit..."));
+        const test::InterfaceLanguage english(Language::en);
+        QCOMPARE(BroadcastCommands::recordingStatus(true), QStringLiteral("Recording with camera overlay..."));
     }
 };
 
 QTEST_MAIN(TestOverlaySwitch)
+#include "support/interface_language.h"
 #include "tst_overlay_switch.moc"

@@ -4,6 +4,7 @@
 #include "host/host_shell_state.h"
 #include "link/webrtc_host.h"
 #include "support/fake_engine.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 
 #include <QSignalSpy>
@@ -137,6 +138,7 @@ void TestSessionLinkState::linkFollowsTheConnectionWhenTheSessionEnds()
     QCOMPARE(h.state->rtcState(), PeerConnectionState::closed);
     QVERIFY(!h.state->peerConnected());  // the dot is drawn from it
 
+    const test::InterfaceLanguage english(Language::en);
     h.state->setLanguage(Language::en);
     QCOMPARE(h.state->status(), statusInEnglish);
 }
@@ -171,6 +173,7 @@ void TestSessionLinkState::valuesFromTheServerAreShownSafely()
     QCOMPARE(h.state->code(), text);
     QTRY_COMPARE(h.state->status(), hostedStatus);
     // The derived status says the same in the other language.
+    const test::InterfaceLanguage english(Language::en);
     h.state->setLanguage(Language::en);
     QCOMPARE(h.state->status(),
         text.isEmpty() ? QStringLiteral("Error: the server sent an empty pairing code")

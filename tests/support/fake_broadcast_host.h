@@ -7,14 +7,12 @@
 namespace vorka::test {
 
 // Stands in for the session controller under the record and live commands: a chosen
-// language and overlay mode, and every status line they show, in order.
+// overlay mode, and every status line they show, in order.
 class FakeBroadcastHost : public BroadcastHost {
 public:
-    Language language() const override { return lang; }
     bool overlayMode() const override { return overlay; }
     void showStatus(const QString& status) override { statuses << status; }
 
-    Language lang = Language::tr;
     bool overlay = false;
     QStringList statuses;
 };

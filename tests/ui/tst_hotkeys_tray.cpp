@@ -148,7 +148,7 @@ private slots:
         QCOMPARE(screen.hotkeys().grabState(HotkeyAction::record), HotkeyGrab::active);
         Toast* toast = Toast::current(screen.shell.get());
         QVERIFY(toast);
-        QCOMPARE(toast->message(), hotkeysTakenMessage(Language::en, {"Ctrl+Shift+F10"}));
+        QCOMPARE(toast->message(), hotkeysTakenMessage({"Ctrl+Shift+F10"}));
 
         QVERIFY(!screen.platform->press(kLiveKeys));
         QVERIFY(screen.platform->press(kRecordKeys));
@@ -176,13 +176,10 @@ private slots:
         HotkeyBindings& hotkeys = screen.hotkeys();
         QTRY_VERIFY(screen.allGrabsAnswered());
         const QKeyCombination altR(Qt::ControlModifier | Qt::AltModifier, Qt::Key_R);
-        QCOMPARE(hotkeys.refusal(HotkeyAction::record, QKeyCombination(Qt::Key_R), Language::en),
-            hotkeyNeedsModifierNote(Language::en));
-        QCOMPARE(hotkeys.refusal(HotkeyAction::record, kLiveKeys, Language::en),
-            hotkeyInUseNote(Language::en, HotkeyAction::live));
-        QCOMPARE(hotkeys.refusal(
-                     HotkeyAction::record, QKeyCombination(Qt::ControlModifier, Qt::Key_ParenLeft), Language::en),
-            hotkeyUnusableKeyNote(Language::en));
+        QCOMPARE(hotkeys.refusal(HotkeyAction::record, QKeyCombination(Qt::Key_R)), hotkeyNeedsModifierNote());
+        QCOMPARE(hotkeys.refusal(HotkeyAction::record, kLiveKeys), hotkeyInUseNote(HotkeyAction::live));
+        QCOMPARE(hotkeys.refusal(HotkeyAction::record, QKeyCombination(Qt::ControlModifier, Qt::Key_ParenLeft)),
+            hotkeyUnusableKeyNote());
         QVERIFY(!hotkeys.setKeys(HotkeyAction::record, kLiveKeys));
         QVERIFY(hotkeys.setKeys(HotkeyAction::record, altR));
         QVERIFY(hotkeys.setKeys(HotkeyAction::overlay, std::nullopt));
@@ -234,7 +231,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_K);
         QVERIFY(!field->capturing());
         QVERIFY(panel->note(HotkeyAction::record)->isVisible());
-        QCOMPARE(panel->note(HotkeyAction::record)->text(), hotkeyNeedsModifierNote(Language::en));
+        QCOMPARE(panel->note(HotkeyAction::record)->text(), hotkeyNeedsModifierNote());
         QCOMPARE(screen.hotkeys().keys(HotkeyAction::record), std::optional(kRecordKeys));
 
         QTest::mouseClick(field, Qt::LeftButton);

@@ -276,7 +276,7 @@ void StudioControls::retranslate()
     for (SectionLabel* caption : {filtersCaption_, backdropCaption_})
         caption->setMinimumWidth(caption->sizeHint().width() + 6);
     for (std::size_t i = 0; i < camFilters().size(); ++i)
-        filterChips_[int(i)]->setLabel(filterDisplayName(camFilters()[i], language_));
+        filterChips_[int(i)]->setLabel(filterDisplayName(camFilters()[i]));
     for (std::size_t i = 0; i < kBackdrops.size(); ++i)
         backdropChips_[int(i)]->setLabel(backdropLabel(kBackdrops[i], language_));
     bgRemove_->setLabel(t(language_, QStringLiteral("Arkaplan sil"), QStringLiteral("BG remove")));
