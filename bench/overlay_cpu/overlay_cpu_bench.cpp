@@ -98,6 +98,7 @@ int main(int argc, char** argv)
     options.answererFactory = gst::makeGstAnswererFactory(Settings::fromEnvironment());
     auto control = std::make_shared<QtWindowControl>();
     options.windowControl = control;
+    installInterfaceLanguage(Language::en);
     HostShellState session(Language::en, options);
     HostShell shell(session);
     session.start();

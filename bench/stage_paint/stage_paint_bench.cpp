@@ -126,6 +126,7 @@ int main(int argc, char** argv)
 
     HostShellState::Options options;
     options.signalingUrl = QStringLiteral("ws://127.0.0.1:9/ws");  // nobody answers
+    installInterfaceLanguage(Language::en);
     HostShellState session(Language::en, options);
     HostShell shell(session);
     session.start();

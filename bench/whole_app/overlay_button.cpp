@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     }
     VorkaTheme::apply(app);
 
+    installInterfaceLanguage(Language::en);
     HostShellState session(Language::en, HostShellState::Options {});
 
     HostShell shell(session);

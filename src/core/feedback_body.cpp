@@ -20,11 +20,11 @@ QByteArray jsonString(const QString& text)
 const QList<FeedbackTopic>& feedbackTopics()
 {
     static const QList<FeedbackTopic> topics {
-        {"general", "Genel deneyim", "General"},
-        {"connection", "Baglanti / gecikme", "Connection"},
-        {"recording", "Kayit / yayin", "Recording"},
-        {"overlay", "Overlay / studio", "Overlay"},
-        {"bug", "Hata bildirimi", "Bug report"},
+        {"general", QT_TRANSLATE_NOOP("vorka::FeedbackTopics", "Genel deneyim")},
+        {"connection", QT_TRANSLATE_NOOP("vorka::FeedbackTopics", "Baglanti / gecikme")},
+        {"recording", QT_TRANSLATE_NOOP("vorka::FeedbackTopics", "Kayit / yayin")},
+        {"overlay", QT_TRANSLATE_NOOP("vorka::FeedbackTopics", "Overlay / studio")},
+        {"bug", QT_TRANSLATE_NOOP("vorka::FeedbackTopics", "Hata bildirimi")},
     };
     return topics;
 }

@@ -16,11 +16,11 @@ struct FeedbackForm {
     QString contact;
 };
 
-// One topic of the form: its wire value and its two labels.
+// One topic of the form: its wire value and its label (a text of the "vorka::FeedbackTopics"
+// context, shown through the translator).
 struct FeedbackTopic {
     const char* wire;
-    const char* trLabel;
-    const char* enLabel;
+    const char* label;
 };
 const QList<FeedbackTopic>& feedbackTopics();
 

@@ -1,6 +1,7 @@
 #include "core/language.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QTranslator>
 
@@ -37,6 +38,9 @@ void installInterfaceLanguage(Language language)
     } else {
         delete translator;
     }
+    // The widgets re-text now rather than on the event loop's next pass, so nothing is
+    // painted, measured or read in the old language after the switch.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 }  // namespace vorka

@@ -19,10 +19,4 @@ QString translationResource(Language language);
 // every widget a LanguageChange event to re-text itself. Needs the application object.
 void installInterfaceLanguage(Language language);
 
-// Picks the wording for the language: the Turkish text for tr, the English one otherwise.
-inline QString t(Language language, const QString& trText, const QString& enText)
-{
-    return language == Language::tr ? trText : enText;
-}
-
 }  // namespace vorka

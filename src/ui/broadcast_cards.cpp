@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -145,27 +146,25 @@ RecordButton::RecordButton(BroadcastCommands* commands, QWidget* parent)
     refresh();
 }
 
-QString RecordButton::labelText(Language language, JobPhase phase, std::chrono::seconds elapsed)
+QString RecordButton::labelText(JobPhase phase, std::chrono::seconds elapsed)
 {
     switch (phase) {
     case JobPhase::running:
-        return t(language, QStringLiteral("DURDUR"), QStringLiteral("STOP")) + QStringLiteral("  ")
-            + recordClockText(elapsed);
+        return tr("DURDUR") + QStringLiteral("  ") + recordClockText(elapsed);
     case JobPhase::stopping:
-        return t(language, QStringLiteral("DURDURULUYOR..."), QStringLiteral("STOPPING..."));
+        return tr("DURDURULUYOR...");
     case JobPhase::idle:
     case JobPhase::starting:
         break;
     }
-    return t(language, QStringLiteral("KAYDI BASLAT"), QStringLiteral("START RECORDING"));
+    return tr("KAYDI BASLAT");
 }
 
-void RecordButton::setLanguage(Language language)
+void RecordButton::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    refresh();
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+    QAbstractButton::changeEvent(event);
 }
 
 QSize RecordButton::sizeHint() const
@@ -188,7 +187,7 @@ void RecordButton::refresh()
 {
     const JobPhase phase = commands_->recordPhase();
     // The label is also the accessible name.
-    const QString label = labelText(language_, phase, commands_->recordElapsed());
+    const QString label = labelText(phase, commands_->recordElapsed());
     if (label != text())
         setText(label);
     if (phase == shownPhase_)
@@ -390,28 +389,25 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     refresh();
 }
 
-void LiveCard::setLanguage(Language language)
+void LiveCard::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    applyTexts();
-    applyToggle(commands_->livePhase());
+    if (event->type() == QEvent::LanguageChange) {
+        applyTexts();
+        applyToggle(commands_->livePhase());
+    }
+    GlassCard::changeEvent(event);
 }
 
 void LiveCard::applyTexts()
 {
-    title_->setLabel(t(language_, QStringLiteral("Canli yayin"), QStringLiteral("Go Live")));
+    title_->setLabel(tr("Canli yayin"));
     for (int i = 0; i < platform_->count(); ++i)
         platform_->setItemText(i, streamPlatformLabel(StreamPlatformPreset(platform_->itemData(i).toInt())));
-    platform_->setAccessibleName(t(language_, QStringLiteral("Yayin platformu"), QStringLiteral("Streaming platform")));
-    urlCaption_->setText(t(language_, QStringLiteral("RTMP yayin URL"), QStringLiteral("RTMP ingest URL")));
-    keyCaption_->setText(t(language_, QStringLiteral("Yayin anahtari"), QStringLiteral("Stream key")));
-    key_->setPlaceholderText(
-        t(language_, QStringLiteral("Yayin anahtarini yapistir"), QStringLiteral("Paste stream key")));
-    note_->setText(
-        t(language_, QStringLiteral("Twitch, DLive, TikTok Live RTMP ve tum custom RTMP adresleriyle calisir."),
-            QStringLiteral("Works with Twitch, DLive, TikTok Live RTMP or any custom RTMP endpoint.")));
+    platform_->setAccessibleName(tr("Yayin platformu"));
+    urlCaption_->setText(tr("RTMP yayin URL"));
+    keyCaption_->setText(tr("Yayin anahtari"));
+    key_->setPlaceholderText(tr("Yayin anahtarini yapistir"));
+    note_->setText(tr("Twitch, DLive, TikTok Live RTMP ve tum custom RTMP adresleriyle calisir."));
 }
 
 void LiveCard::refresh()
@@ -451,14 +447,14 @@ void LiveCard::applyToggle(JobPhase phase)
     QString label;
     switch (phase) {
     case JobPhase::running:
-        label = t(language_, QStringLiteral("Canli yayini durdur"), QStringLiteral("Stop Live"));
+        label = tr("Canli yayini durdur");
         break;
     case JobPhase::stopping:
-        label = t(language_, QStringLiteral("Durduruluyor..."), QStringLiteral("Stopping..."));
+        label = tr("Durduruluyor...");
         break;
     case JobPhase::idle:
     case JobPhase::starting:
-        label = t(language_, QStringLiteral("Canli yayina basla"), QStringLiteral("Start Live"));
+        label = tr("Canli yayina basla");
         break;
     }
     toggleLabel_->setText(label);
@@ -509,28 +505,27 @@ AudioCard::AudioCard(BroadcastCommands* commands, QWidget* parent)
     refresh();
 }
 
-void AudioCard::setLanguage(Language language)
+void AudioCard::changeEvent(QEvent* event)
 {
-    // Called on every change of the host screen: the entries are left alone, so an open
-    // drop-down keeps its highlight.
-    if (language == language_)
-        return;
-    language_ = language;
-    applyTexts();
-    picker_->setItemText(0, noAudioText());
+    // Only the texts: the entries are left alone, so an open drop-down keeps its highlight.
+    if (event->type() == QEvent::LanguageChange) {
+        applyTexts();
+        picker_->setItemText(0, noAudioText());
+    }
+    GlassCard::changeEvent(event);
 }
 
 void AudioCard::applyTexts()
 {
-    const QString title = t(language_, QStringLiteral("Ses girisi"), QStringLiteral("Audio input"));
+    const QString title = tr("Ses girisi");
     title_->setLabel(title);
     picker_->setAccessibleName(title);
-    picker_->setPlaceholderText(t(language_, QStringLiteral("Cihaz yok"), QStringLiteral("No devices")));
+    picker_->setPlaceholderText(tr("Cihaz yok"));
 }
 
 QString AudioCard::noAudioText() const
 {
-    return t(language_, QStringLiteral("Ses yok"), QStringLiteral("No audio"));
+    return tr("Ses yok");
 }
 
 void AudioCard::rebuildEntries()

@@ -47,16 +47,16 @@ class RecordButton : public QAbstractButton {
 public:
     explicit RecordButton(BroadcastCommands* commands, QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
     QString labelText() const { return text(); }
     // "KAYDI BASLAT" when idle; "DURDUR", two blanks and the clock while recording;
     // "DURDURULUYOR..." while the encoder finishes the file.
-    static QString labelText(Language language, JobPhase phase, std::chrono::seconds elapsed);
+    static QString labelText(JobPhase phase, std::chrono::seconds elapsed);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,7 +68,6 @@ private:
     bool recordingLook() const;
 
     BroadcastCommands* commands_;
-    Language language_ = Language::tr;
     std::optional<JobPhase> shownPhase_;
     PhaseGate gate_;
     double breath_ = 0;    // the breathing value v, 0..1..0
@@ -86,8 +85,6 @@ class LiveCard : public GlassCard {
 public:
     explicit LiveCard(BroadcastCommands* commands, QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
-
     QComboBox* platformPicker() const { return platform_; }
     QLineEdit* urlField() const { return url_; }
     QLineEdit* keyField() const { return key_; }
@@ -97,13 +94,15 @@ public:
     QString elapsedText() const;
     bool clockShown() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
     void applyTexts();
     void applyToggle(JobPhase phase);
 
     BroadcastCommands* commands_;
-    Language language_ = Language::tr;
     SectionLabel* title_;
     QWidget* liveDot_;
     QLabel* elapsed_;
@@ -127,8 +126,10 @@ class AudioCard : public GlassCard {
 public:
     explicit AudioCard(BroadcastCommands* commands, QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
     QComboBox* picker() const { return picker_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -137,7 +138,6 @@ private:
     QString noAudioText() const;
 
     BroadcastCommands* commands_;
-    Language language_ = Language::tr;
     SectionLabel* title_;
     QComboBox* picker_;
     QStringList shownDevices_;

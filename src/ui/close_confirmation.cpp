@@ -47,37 +47,30 @@ QPushButton* glyphButton(const QString& icon, const QString& label, bool danger)
 
 }  // namespace
 
-CloseConfirmation::CloseConfirmation(Language language, bool recording, bool live, bool canKeepRunning, QWidget* parent)
+CloseConfirmation::CloseConfirmation(bool recording, bool live, bool canKeepRunning, QWidget* parent)
     : QWidget(parent)
     , card_(new GlassCard(QMargins(22, 18, 22, 20), true, this))
     , title_(new SectionLabel(QString(), QStringLiteral("warning_amber_rounded")))
     , body_(new QLabel)
-    , stop_(glyphButton(QStringLiteral("stop_rounded"),
-          t(language, QStringLiteral("Durdur ve kapat"), QStringLiteral("Stop and close")), true))
-    , keepRunning_(
-          new QPushButton(t(language, QStringLiteral("Arka planda calistir"), QStringLiteral("Keep running in tray"))))
-    , cancel_(new QPushButton(t(language, QStringLiteral("Vazgec"), QStringLiteral("Cancel"))))
+    , stop_(glyphButton(QStringLiteral("stop_rounded"), tr("Durdur ve kapat"), true))
+    , keepRunning_(new QPushButton(tr("Arka planda calistir")))
+    , cancel_(new QPushButton(tr("Vazgec")))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     if (recording && live)
-        title_->setLabel(t(language, QStringLiteral("Kayit ve canli yayin suruyor"),
-            QStringLiteral("Recording and live stream are running")));
+        title_->setLabel(tr("Kayit ve canli yayin suruyor"));
     else if (recording)
-        title_->setLabel(t(language, QStringLiteral("Kayit suruyor"), QStringLiteral("A recording is running")));
+        title_->setLabel(tr("Kayit suruyor"));
     else
-        title_->setLabel(t(language, QStringLiteral("Canli yayin suruyor"), QStringLiteral("You are live")));
+        title_->setLabel(tr("Canli yayin suruyor"));
 
     QStringList sentences;
     if (recording)
-        sentences << t(language, QStringLiteral("Kapatirsan kayit durdurulur; dosyasi saklanir."),
-            QStringLiteral("Closing stops the recording; its file is kept."));
+        sentences << tr("Kapatirsan kayit durdurulur; dosyasi saklanir.");
     if (live)
-        sentences << t(
-            language, QStringLiteral("Kapatirsan canli yayin biter."), QStringLiteral("Closing ends the live stream."));
+        sentences << tr("Kapatirsan canli yayin biter.");
     if (canKeepRunning)
-        sentences << t(language,
-            QStringLiteral("Arka planda calisirsa kisayollar ve tepsi simgesi calismaya devam eder."),
-            QStringLiteral("Kept running, it stays in the tray and the hotkeys still work."));
+        sentences << tr("Arka planda calisirsa kisayollar ve tepsi simgesi calismaya devam eder.");
     body_->setText(sentences.join(QLatin1Char(' ')));
     body_->setWordWrap(true);
     body_->setFont(pixelFont(14));

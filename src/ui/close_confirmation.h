@@ -18,7 +18,7 @@ class SectionLabel;
 class CloseConfirmation : public QWidget {
     Q_OBJECT
 public:
-    CloseConfirmation(Language language, bool recording, bool live, bool canKeepRunning, QWidget* parent = nullptr);
+    CloseConfirmation(bool recording, bool live, bool canKeepRunning, QWidget* parent = nullptr);
 
     QString title() const;
     QPushButton* stopButton() const { return stop_; }

@@ -85,9 +85,8 @@ FeedbackScreen::Options FeedbackScreen::optionsFor(const Settings& settings)
     return options;
 }
 
-FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, QWidget* parent)
+FeedbackScreen::FeedbackScreen(QString app, Options options, QWidget* parent)
     : QWidget(parent)
-    , language_(language)
     , app_(std::move(app))
     , options_(std::move(options))
     , background_(new AuroraBackground(this))
@@ -124,9 +123,9 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    back_->setToolTip(t("Geri", "Back"));
+    back_->setToolTip(tr("Geri"));
     header->addWidget(back_);
-    auto* title = new QLabel(t("Geri bildirim", "Feedback"));
+    auto* title = new QLabel(tr("Geri bildirim"));
     title->setFont(pixelFont(26, QFont::Bold));
     setTextColor(title, 0xFFFFFFFF);
     header->addWidget(title, 1);
@@ -135,14 +134,14 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
     auto* card = new GlassCard(QMargins(22, 20, 22, 22), true);
     QVBoxLayout* form = card->body();
     form->setSpacing(14);
-    form->addWidget(new SectionLabel(t("Deneyimini puanla", "Rate your experience"), QStringLiteral("star_rounded")));
+    form->addWidget(new SectionLabel(tr("Deneyimini puanla"), QStringLiteral("star_rounded")));
     auto* starsRow = new QHBoxLayout;
     starsRow->setSpacing(2);
     starsRow->addStretch(1);
     for (int k = 1; k <= 5; ++k) {
         QToolButton* star = iconButton(QStringLiteral("star_rounded"), kStarPx);
         star->setProperty("ratingStar", true);
-        star->setAccessibleName(t("%1 yildiz", "%1 stars").arg(k));
+        star->setAccessibleName(tr("%1 yildiz").arg(k));
         connect(star, &QToolButton::clicked, this, [this, k] { setRating(k); });
         stars_ << star;
         starsRow->addWidget(star);
@@ -152,13 +151,14 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
 
     topic_->setProperty("outlined", true);
     for (const FeedbackTopic& topic : feedbackTopics())
-        topic_->addItem(t(topic.trLabel, topic.enLabel), QString::fromLatin1(topic.wire));
+        topic_->addItem(
+            QCoreApplication::translate("vorka::FeedbackTopics", topic.label), QString::fromLatin1(topic.wire));
     connect(topic_, &QComboBox::activated, this, [this](int index) {
         const QString wire = topic_->itemData(index).toString();
         if (!wire.isEmpty())
             category_ = wire;
     });
-    form->addWidget(labelled(new QLabel(t("Konu", "Topic")), topic_));
+    form->addWidget(labelled(new QLabel(tr("Konu")), topic_));
 
     comment_->setProperty("outlined", true);
     comment_->setTabChangesFocus(true);
@@ -173,14 +173,14 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
     connect(
         comment_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fitComment);
     fitComment();
-    form->addWidget(labelled(new QLabel(t("Yorumun", "Your comment")), comment_));
+    form->addWidget(labelled(new QLabel(tr("Yorumun")), comment_));
 
     contact_->setProperty("outlined", true);
     contact_->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-    form->addWidget(labelled(new QLabel(t("Iletisim (opsiyonel)", "Contact (optional)")), contact_));
+    form->addWidget(labelled(new QLabel(tr("Iletisim (opsiyonel)")), contact_));
 
     send_->setProperty("filled", true);
-    send_->setText(t("Gonder", "Send"));
+    send_->setText(tr("Gonder"));
     send_->setIconSize(QSize(kSpinnerPx, kSpinnerPx));
     send_->setCursor(Qt::PointingHandCursor);
     connect(send_, &QPushButton::clicked, this, &FeedbackScreen::submit);
@@ -188,7 +188,7 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
     form->addWidget(send_);
     columnLayout->addWidget(card);
 
-    auto* note = new QLabel(t("Geri bildirim VORKA sunucusuna iletilir.", "Feedback is sent to the VORKA server."));
+    auto* note = new QLabel(tr("Geri bildirim VORKA sunucusuna iletilir."));
     note->setAlignment(Qt::AlignCenter);
     note->setFont(pixelFont(12));
     setTextColor(note, palette::white54);
@@ -203,11 +203,6 @@ FeedbackScreen::FeedbackScreen(Language language, QString app, Options options, 
     connect(back_, &QToolButton::clicked, this, &QObject::deleteLater);
     setRating(5);
     refreshSendIcon();
-}
-
-QString FeedbackScreen::t(const char* tr, const char* en) const
-{
-    return vorka::t(language_, QString::fromUtf8(tr), QString::fromUtf8(en));
 }
 
 void FeedbackScreen::resizeEvent(QResizeEvent* event)
@@ -258,7 +253,7 @@ void FeedbackScreen::submit()
     const QString comment = comment_->toPlainText();
     if (!isFeedbackCommentLongEnough(comment)) {
         // Desktops have no haptic engine: the message alone tells the user.
-        Toast::showMessage(this, t("Kisa bir yorum yaz.", "Write a short comment."));
+        Toast::showMessage(this, tr("Kisa bir yorum yaz."));
         return;
     }
     setSending(true);
@@ -282,8 +277,7 @@ QCoro::Task<> FeedbackScreen::send(QPointer<FeedbackScreen> screen, Options opti
     }
     // A page closed during the send shows nothing.
     if (screen && certificateRejected)
-        screen->finishSend(
-            screen->t("Sunucunun sertifikasi dogrulanamadi", "The server's certificate could not be verified"));
+        screen->finishSend(tr("Sunucunun sertifikasi dogrulanamadi"));
     else if (screen)
         screen->finishSend(error);
 }
@@ -292,9 +286,9 @@ void FeedbackScreen::finishSend(const QString& error)
 {
     if (error.isEmpty()) {
         resetForm();
-        Toast::showMessage(this, t("Geri bildirim gonderildi.", "Feedback sent."));
+        Toast::showMessage(this, tr("Geri bildirim gonderildi."));
     } else {
-        Toast::showMessage(this, t("Gonderilemedi", "Could not send") + QStringLiteral(": ") + error);
+        Toast::showMessage(this, tr("Gonderilemedi") + QStringLiteral(": ") + error);
     }
     setSending(false);
 }

@@ -41,7 +41,7 @@ public:
     // The feedback URL of the settings, its certificate check and the usual time limits.
     static Options optionsFor(const Settings& settings);
 
-    FeedbackScreen(Language language, QString app, Options options, QWidget* parent = nullptr);
+    FeedbackScreen(QString app, Options options, QWidget* parent = nullptr);
 
     int rating() const { return rating_; }
     QString category() const { return category_; }
@@ -70,9 +70,7 @@ private:
     void setSending(bool sending);
     void refreshSendIcon();
     void resetForm();
-    QString t(const char* tr, const char* en) const;
 
-    Language language_;
     QString app_;
     Options options_;
     int rating_ = 5;

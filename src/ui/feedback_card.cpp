@@ -7,6 +7,7 @@
 #include "ui/theme/section_label.h"
 #include "ui/widgets/text_style.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -47,24 +48,29 @@ FeedbackCard::FeedbackCard(QWidget* parent)
     rate_->setCursor(Qt::PointingHandCursor);
     body()->addWidget(rate_);
     connect(rate_, &QPushButton::clicked, this, &FeedbackCard::openForm);
-    setLanguage(Language::tr);
+    retranslate();
 }
 
-void FeedbackCard::setLanguage(Language language)
+void FeedbackCard::changeEvent(QEvent* event)
 {
-    language_ = language;
-    title_->setLabel(t(language, QStringLiteral("Geri bildirim"), QStringLiteral("Feedback")));
-    text_->setText(t(language, QStringLiteral("Puan ver, yorum yaz, masaustu deneyimini gelistirelim."),
-        QStringLiteral("Rate it, write a note, help improve the desktop experience.")));
-    rate_->setText(t(language, QStringLiteral("Degerlendir"), QStringLiteral("Rate")));
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    GlassCard::changeEvent(event);
+}
+
+void FeedbackCard::retranslate()
+{
+    title_->setLabel(tr("Geri bildirim"));
+    text_->setText(tr("Puan ver, yorum yaz, masaustu deneyimini gelistirelim."));
+    rate_->setText(tr("Degerlendir"));
 }
 
 void FeedbackCard::openForm()
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* shell = qobject_cast<HostShell*>(w)) {
-            shell->openPage(new FeedbackScreen(
-                language_, QStringLiteral("desktop"), FeedbackScreen::optionsFor(shell->state().settings())));
+            shell->openPage(
+                new FeedbackScreen(QStringLiteral("desktop"), FeedbackScreen::optionsFor(shell->state().settings())));
             return;
         }
     }

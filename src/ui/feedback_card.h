@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/language.h"
 #include "ui/theme/glass_card.h"
 
 class QLabel;
@@ -17,13 +16,15 @@ class FeedbackCard : public GlassCard {
 public:
     explicit FeedbackCard(QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
     QPushButton* rateButton() const { return rate_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
     void openForm();
 
-    Language language_ = Language::tr;
     SectionLabel* title_;
     QLabel* text_;
     QPushButton* rate_;

@@ -47,7 +47,7 @@ HostShell::HostShell(HostShellState& state, QWidget* parent, std::unique_ptr<Glo
     controlsBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controlsBox_->viewport()->setAutoFillBackground(false);
     controlsBox_->setWidget(studioControls_);
-    for (auto shown : {&HostShellState::languageChanged, &HostShellState::studioChanged, &HostShellState::linkChanged})
+    for (auto shown : {&HostShellState::studioChanged, &HostShellState::linkChanged})
         connect(&state_, shown, this, &HostShell::refreshStudio);
     connect(&state_, &HostShellState::overlayLeft, stagePanel_, &StagePanel::returnFrameHome);
     connect(&state_, &HostShellState::overlayChanged, this, &HostShell::showMode);
@@ -71,11 +71,8 @@ HostShell::~HostShell()
 
 void HostShell::refreshStudio()
 {
-    const Language language = state_.language();
-    stagePanel_->setLanguage(language);
     stagePanel_->setStudio(state_.studio());
     stagePanel_->setPhonePaired(state_.phonePaired());
-    studioControls_->setLanguage(language);
     studioControls_->setStudio(state_.studio());
 }
 
@@ -174,10 +171,8 @@ void HostShell::setHotkeyPanelOpen(bool open)
         hotkeys_->setSuspended(false);
         return;
     }
-    hotkeyPanel_ = new HotkeySettingsPanel(*hotkeys_, state_.language(), background_);
+    hotkeyPanel_ = new HotkeySettingsPanel(*hotkeys_, background_);
     connect(hotkeyPanel_, &HotkeySettingsPanel::closeRequested, this, [this] { setHotkeyPanelOpen(false); });
-    connect(&state_, &HostShellState::languageChanged, hotkeyPanel_,
-        [this] { hotkeyPanel_->setLanguage(state_.language()); });
     placeHotkeyPanel();
     hotkeyPanel_->show();
     hotkeyPanel_->raise();
@@ -267,8 +262,7 @@ void HostShell::askBeforeClosing()
     const bool recording = broadcast.recordPhase() != JobPhase::idle;
     const bool live = broadcast.livePhase() != JobPhase::idle;
     setHotkeyPanelOpen(false);
-    closeConfirmation_
-        = new CloseConfirmation(state_.language(), recording, live, QSystemTrayIcon::isSystemTrayAvailable(), this);
+    closeConfirmation_ = new CloseConfirmation(recording, live, QSystemTrayIcon::isSystemTrayAvailable(), this);
     connect(closeConfirmation_, &CloseConfirmation::stopAndClose, this, [this] { answerClose(true, false); });
     connect(closeConfirmation_, &CloseConfirmation::keepRunning, this, [this] { answerClose(false, true); });
     connect(closeConfirmation_, &CloseConfirmation::cancelled, this, [this] { answerClose(false, false); });
@@ -293,9 +287,7 @@ void HostShell::answerClose(bool stop, bool keepRunning)
     }
     if (keepRunning) {
         top->hide();
-        tray_->notify(QStringLiteral("VORKA"),
-            t(state_.language(), QStringLiteral("VORKA arka planda calisiyor; kisayollar calisir."),
-                QStringLiteral("VORKA keeps running in the tray; the hotkeys still work.")));
+        tray_->notify(QStringLiteral("VORKA"), tr("VORKA arka planda calisiyor; kisayollar calisir."));
     }
 }
 

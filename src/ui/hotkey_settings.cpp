@@ -7,6 +7,7 @@
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_style.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,10 +42,11 @@ HotkeyField::HotkeyField(QWidget* parent)
     showText();
 }
 
-void HotkeyField::setLanguage(Language language)
+void HotkeyField::changeEvent(QEvent* event)
 {
-    language_ = language;
-    showText();
+    if (event->type() == QEvent::LanguageChange)
+        showText();
+    QPushButton::changeEvent(event);
 }
 
 void HotkeyField::setKeys(const QString& keys)
@@ -56,9 +58,9 @@ void HotkeyField::setKeys(const QString& keys)
 void HotkeyField::showText()
 {
     if (capturing_)
-        setText(t(language_, QStringLiteral("Tusa bas..."), QStringLiteral("Press keys...")));
+        setText(tr("Tusa bas..."));
     else
-        setText(keys_.isEmpty() ? t(language_, QStringLiteral("Kapali"), QStringLiteral("Off")) : keys_);
+        setText(keys_.isEmpty() ? tr("Kapali") : keys_);
 }
 
 void HotkeyField::setCapturing(bool capturing)
@@ -106,10 +108,9 @@ void HotkeyField::focusOutEvent(QFocusEvent* event)
 // ---------------------------------------------------------------------------------------
 // HotkeySettingsPanel
 
-HotkeySettingsPanel::HotkeySettingsPanel(HotkeyBindings& hotkeys, Language language, QWidget* parent)
+HotkeySettingsPanel::HotkeySettingsPanel(HotkeyBindings& hotkeys, QWidget* parent)
     : GlassCard(QMargins(18, 14, 14, 16), true, parent)
     , hotkeys_(hotkeys)
-    , language_(language)
     , title_(new SectionLabel(QString(), QStringLiteral("keyboard")))
     , intro_(new QLabel)
     , unavailable_(new QLabel)
@@ -182,28 +183,23 @@ HotkeySettingsPanel::HotkeySettingsPanel(HotkeyBindings& hotkeys, Language langu
     retranslate();
 }
 
-void HotkeySettingsPanel::setLanguage(Language language)
+void HotkeySettingsPanel::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    retranslate();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    GlassCard::changeEvent(event);
 }
 
 void HotkeySettingsPanel::retranslate()
 {
-    title_->setLabel(t(language_, QStringLiteral("Kisayollar"), QStringLiteral("Hotkeys")));
-    intro_->setText(t(language_,
-        QStringLiteral("Oyun klavyeyi tutarken de calisir. Alana tikla, yeni tuslara bas; Sil tusu kapatir."),
-        QStringLiteral("They work while a game has the keyboard. Click a field and press the new keys; Delete "
-                       "switches one off.")));
+    title_->setLabel(tr("Kisayollar"));
+    intro_->setText(tr("Oyun klavyeyi tutarken de calisir. Alana tikla, yeni tuslara bas; Sil tusu kapatir."));
     for (HotkeyAction action : kHotkeyActions) {
         rows_[size_t(action)].label->setText(hotkeyActionLabel(action));
-        rows_[size_t(action)].field->setLanguage(language_);
     }
     unavailable_->setText(hotkeysUnavailableMessage());
-    defaults_->setText(t(language_, QStringLiteral("Varsayilanlara don"), QStringLiteral("Restore defaults")));
-    close_->setToolTip(t(language_, QStringLiteral("Kapat"), QStringLiteral("Close")));
+    defaults_->setText(tr("Varsayilanlara don"));
+    close_->setToolTip(tr("Kapat"));
     close_->setAccessibleName(close_->toolTip());
     refresh();
 }

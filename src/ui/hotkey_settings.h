@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/hotkey_texts.h"
-#include "core/language.h"
 #include "ui/theme/glass_card.h"
 
 #include <QKeyCombination>
@@ -26,7 +25,6 @@ class HotkeyField : public QPushButton {
 public:
     explicit HotkeyField(QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
     // The key shown while not capturing; empty shows "Kapali" / "Off".
     void setKeys(const QString& keys);
     bool capturing() const { return capturing_; }
@@ -37,13 +35,13 @@ signals:
     void capturingChanged(bool capturing);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void showText();
 
-    Language language_ = Language::tr;
     QString keys_;
     bool capturing_ = false;
 };
@@ -56,9 +54,8 @@ class HotkeySettingsPanel : public GlassCard {
 public:
     static constexpr int kWidthPx = 440;
 
-    HotkeySettingsPanel(HotkeyBindings& hotkeys, Language language, QWidget* parent = nullptr);
+    HotkeySettingsPanel(HotkeyBindings& hotkeys, QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
     HotkeyField* field(HotkeyAction action) const { return rows_[size_t(action)].field; }
     QLabel* note(HotkeyAction action) const { return rows_[size_t(action)].note; }
     QPushButton* defaultsButton() const { return defaults_; }
@@ -67,6 +64,7 @@ signals:
     void closeRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -83,7 +81,6 @@ private:
     void onChosen(HotkeyAction action, std::optional<QKeyCombination> keys);
 
     HotkeyBindings& hotkeys_;
-    Language language_;
     SectionLabel* title_;
     QLabel* intro_;
     std::array<Row, kHotkeyActions.size()> rows_;

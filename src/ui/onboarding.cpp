@@ -11,6 +11,7 @@
 #include "ui/widgets/toast.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,25 +30,21 @@ constexpr int kMarkGapPx = 8;
 
 struct PageText {
     const char* icon;
-    const char* trTitle;
-    const char* enTitle;
-    const char* trBody;
-    const char* enBody;
+    const char* title;
+    const char* body;
 };
 
 const PageText kPages[3] = {
-    {"play_circle_outline", "Hizli baslangic", "Quick start",
-        "Bu host uygulamasi telefon kamerasini alir ve oyunun ustune tasinabilir overlay olarak koyar. Ilk baglanti "
-        "20-30 saniye surebilir.",
-        "This host app receives your phone camera and places it as a movable overlay on top of games. First "
-        "connection can take 20-30 seconds."},
-    {"route_outlined", "Baglanti adimlari", "Connection steps",
-        "1) Pairing code gorunur.\n2) Mobil uygulamada kodu gir.\n3) Baglaninca kamerayi surukle ve olcekle.\n4) Start "
-        "Recording ile kaydi baslat.",
-        "1) Pairing code appears.\n2) Enter the code in the mobile app.\n3) Drag and scale the camera overlay.\n4) "
-        "Start recording from desktop."},
-    {"public_rounded", "Indirme adresi", "Download URL",
-        "Uygulama icinde gorunecek sabit desktop indirme adresi:", "Desktop download URL shown inside the app:"},
+    {"play_circle_outline", QT_TRANSLATE_NOOP("vorka::DesktopOnboarding", "Hizli baslangic"),
+        QT_TRANSLATE_NOOP("vorka::DesktopOnboarding",
+            "Bu host uygulamasi telefon kamerasini alir ve oyunun ustune tasinabilir overlay olarak koyar. Ilk "
+            "baglanti 20-30 saniye surebilir.")},
+    {"route_outlined", QT_TRANSLATE_NOOP("vorka::DesktopOnboarding", "Baglanti adimlari"),
+        QT_TRANSLATE_NOOP("vorka::DesktopOnboarding",
+            "1) Pairing code gorunur.\n2) Mobil uygulamada kodu gir.\n3) Baglaninca kamerayi surukle ve "
+            "olcekle.\n4) Start Recording ile kaydi baslat.")},
+    {"public_rounded", QT_TRANSLATE_NOOP("vorka::DesktopOnboarding", "Indirme adresi"),
+        QT_TRANSLATE_NOOP("vorka::DesktopOnboarding", "Uygulama icinde gorunecek sabit desktop indirme adresi:")},
 };
 
 // The faintly filled, bordered box that holds the download address and its copy button.
@@ -283,19 +280,16 @@ DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWi
     }
     layout->addLayout(buttons);
 
-    connect(trPill_, &LangPill::tapped, this, [this] { setLanguage(Language::tr); });
-    connect(enPill_, &LangPill::tapped, this, [this] { setLanguage(Language::en); });
+    connect(trPill_, &LangPill::tapped, this, [this] { choose(Language::tr); });
+    connect(enPill_, &LangPill::tapped, this, [this] { choose(Language::en); });
     connect(pager_, &Pager::currentChanged, this, &DesktopOnboarding::setIndex);
     connect(back_, &QPushButton::clicked, this, &DesktopOnboarding::back);
     connect(next_, &QPushButton::clicked, this, &DesktopOnboarding::next);
     connect(copy_, &QToolButton::clicked, this, &DesktopOnboarding::copyUrl);
-    setLanguage(lang_);
+    trPill_->setSelected(lang_ == Language::tr);
+    enPill_->setSelected(lang_ == Language::en);
+    retranslate();
     setIndex(0);
-}
-
-QString DesktopOnboarding::t(const char* tr, const char* en) const
-{
-    return vorka::t(lang_, QString::fromUtf8(tr), QString::fromUtf8(en));
 }
 
 QString DesktopOnboarding::pageTitle(int page) const
@@ -303,15 +297,28 @@ QString DesktopOnboarding::pageTitle(int page) const
     return pages_.value(page) ? pages_[page]->title() : QString();
 }
 
-void DesktopOnboarding::setLanguage(Language language)
+void DesktopOnboarding::choose(Language language)
 {
     lang_ = language;
     trPill_->setSelected(lang_ == Language::tr);
     enPill_->setSelected(lang_ == Language::en);
+    // Shown at once: the guide is read before the choice is stored.
+    installInterfaceLanguage(language);
+}
+
+void DesktopOnboarding::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void DesktopOnboarding::retranslate()
+{
     for (int k = 0; k < pages_.size(); ++k)
-        pages_[k]->setTexts(t(kPages[k].trTitle, kPages[k].enTitle), t(kPages[k].trBody, kPages[k].enBody));
-    back_->setText(t("Geri", "Back"));
-    copy_->setToolTip(t("Kopyala", "Copy"));
+        pages_[k]->setTexts(tr(kPages[k].title), tr(kPages[k].body));
+    back_->setText(tr("Geri"));
+    copy_->setToolTip(tr("Kopyala"));
 }
 
 void DesktopOnboarding::setIndex(int index)
@@ -340,7 +347,7 @@ void DesktopOnboarding::copyUrl()
 {
     // The clipboard takes the text at once here, so the message follows directly.
     QGuiApplication::clipboard()->setText(url_);
-    Toast::showMessage(this, t("Link kopyalandi", "Link copied"), palette::panel);
+    Toast::showMessage(this, tr("Link kopyalandi"), palette::panel);
 }
 
 void DesktopOnboarding::resizeEvent(QResizeEvent* event)

@@ -71,8 +71,9 @@ private:
 };
 
 // The first-run guide: three pages (quick start, connection steps, the download address)
-// with the language switch, page marks and back/next buttons. The language chosen here is
-// only handed back through `finished`, each time the last page's button is pressed.
+// with the language switch, page marks and back/next buttons. The language chosen here
+// shows at once and is handed back through `finished`, each time the last page's button
+// is pressed.
 class DesktopOnboarding : public QWidget {
     Q_OBJECT
 public:
@@ -100,13 +101,14 @@ signals:
     void finished(Language language);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setLanguage(Language language);
+    void choose(Language language);
+    void retranslate();
     void setIndex(int index);
     void copyUrl();
-    QString t(const char* tr, const char* en) const;
 
     Language lang_;
     int index_ = 0;

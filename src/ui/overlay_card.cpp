@@ -8,6 +8,7 @@
 #include "ui/theme/section_label.h"
 #include "ui/widgets/text_style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -74,9 +75,9 @@ OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
     connect(slider_, &StudioSlider::valueChanged, &overlay, [&overlay](double value) { overlay.setScale(value); });
     connect(open_, &QPushButton::clicked, &overlay, [&overlay] { overlay.enter(); });
     connect(&state_, &HostShellState::overlayChanged, this, &OverlayCard::refresh);
-    connect(&state_, &HostShellState::languageChanged, this, &OverlayCard::refresh);
     // The scale is locked while a recording runs.
     connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &OverlayCard::refresh);
+    retranslate();
     refresh();
 }
 
@@ -85,18 +86,24 @@ QString OverlayCard::percentText(double scale)
     return QString::number(std::lround(scale * 100)) + QLatin1Char('%');
 }
 
+void OverlayCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    GlassCard::changeEvent(event);
+}
+
+void OverlayCard::retranslate()
+{
+    title_->setLabel(tr("Yuzer kamera"));
+    note_->setText(tr("Kamerayi oyunun ustune sabitle. Her zaman ustte kalir."));
+    scaleCaption_->setText(tr("Olcek"));
+    openLabel_->setText(tr("Overlay modunu ac"));
+    open_->setAccessibleName(openLabel_->text());
+}
+
 void OverlayCard::refresh()
 {
-    const Language language = state_.language();
-    if (language != shownLanguage_) {
-        shownLanguage_ = language;
-        title_->setLabel(t(language, QStringLiteral("Yuzer kamera"), QStringLiteral("Floating overlay")));
-        note_->setText(t(language, QStringLiteral("Kamerayi oyunun ustune sabitle. Her zaman ustte kalir."),
-            QStringLiteral("Dock the camera over a game. Always-on-top.")));
-        scaleCaption_->setText(t(language, QStringLiteral("Olcek"), QStringLiteral("Scale")));
-        openLabel_->setText(t(language, QStringLiteral("Overlay modunu ac"), QStringLiteral("Open overlay mode")));
-        open_->setAccessibleName(openLabel_->text());
-    }
     const double scale = state_.overlay().scale();
     slider_->setValue(scale);
     percent_->setText(percentText(scale));

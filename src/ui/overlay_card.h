@@ -27,7 +27,11 @@ public:
     // 1.0 shows "100%", 2.2 "220%" (halves away from zero).
     static QString percentText(double scale);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
     void refresh();
 
     HostShellState& state_;
@@ -39,7 +43,6 @@ private:
     QPushButton* open_;
     QLabel* openIcon_;
     QLabel* openLabel_;
-    std::optional<Language> shownLanguage_;
 };
 
 }  // namespace vorka

@@ -9,6 +9,7 @@
 #include "ui/theme/vorka_theme.h"
 #include "ui/widgets/text_style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -76,7 +77,7 @@ QString OverlayHud::clockText(std::chrono::seconds elapsed)
         .arg(total % 60, 2, 10, QLatin1Char('0'));
 }
 
-void OverlayHud::setValues(Language language, const QString& status, bool connected, OverlayRecording recording)
+void OverlayHud::setValues(const QString& status, bool connected, OverlayRecording recording)
 {
     if (shownConnected_ != connected) {
         shownConnected_ = connected;
@@ -87,11 +88,10 @@ void OverlayHud::setValues(Language language, const QString& status, bool connec
         shownRecording_ = recording.recording;
         setLookProperty(record_, "recording", recording.recording);
     }
-    const QString label = recording.recording ? clockText(recording.elapsed)
-                                              : t(language, QStringLiteral("KAYIT"), QStringLiteral("REC"));
+    const QString label = recording.recording ? clockText(recording.elapsed) : tr("KAYIT");
     if (record_->text() != label)
         record_->setText(label);
-    back_->setToolTip(t(language, QStringLiteral("Studyoya don"), QStringLiteral("Back to studio")));
+    back_->setToolTip(tr("Studyoya don"));
     back_->setAccessibleName(back_->toolTip());
     if (fullStatus_ != status) {
         fullStatus_ = status;
@@ -187,8 +187,7 @@ OverlayView::OverlayView(HostShellState& state, QWidget* parent)
         showHud();
     });
     connect(hud_->backButton(), &QToolButton::clicked, this, [this] { state_.overlay().exit(); });
-    for (auto shown : {&HostShellState::studioChanged, &HostShellState::statusChanged, &HostShellState::linkChanged,
-             &HostShellState::languageChanged})
+    for (auto shown : {&HostShellState::studioChanged, &HostShellState::statusChanged, &HostShellState::linkChanged})
         connect(&state_, shown, this, &OverlayView::refresh);
     connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &OverlayView::refresh);
     connect(&state_.broadcast(), &BroadcastCommands::clockTicked, this, &OverlayView::refresh);
@@ -209,6 +208,14 @@ QColor OverlayView::frameColor() const
     return state_.peerConnected() ? palette::withOpacity(palette::cyan, 0.6) : palette::color(palette::white12);
 }
 
+void OverlayView::changeEvent(QEvent* event)
+{
+    // The HUD's texts are made with its values.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
 void OverlayView::refresh()
 {
     const OverlayRecording recording = overlayRecording(state_);
@@ -224,7 +231,7 @@ void OverlayView::refresh()
         update();
     }
     frame_->setLook(frameColor(), cornerRadius());
-    hud_->setValues(state_.language(), state_.status(), state_.peerConnected(), recording);
+    hud_->setValues(state_.status(), state_.peerConnected(), recording);
 
     if (recordingChanged) {
         showHud();

@@ -37,7 +37,7 @@ public:
 
     explicit OverlayHud(QWidget* parent = nullptr);
 
-    void setValues(Language language, const QString& status, bool connected, OverlayRecording recording);
+    void setValues(const QString& status, bool connected, OverlayRecording recording);
     QPushButton* recordButton() const { return record_; }
     QToolButton* backButton() const { return back_; }
     QLabel* statusLabel() const { return status_; }
@@ -93,6 +93,7 @@ public:
     int hudRemainingMs() const { return hudTimer_.isActive() ? hudTimer_.remainingTime() : -1; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@
 #include "ui/widgets/path_label.h"
 #include "ui/widgets/tab_order.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 
@@ -81,6 +82,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
         connect(&state_, shown, this, &Sidebar::refresh);
     // The last file changes with the recording job.
     connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &Sidebar::refresh);
+    retranslate();
     refresh();
 }
 
@@ -106,27 +108,23 @@ void Sidebar::replayEntrance()
 void Sidebar::refresh()
 {
     const Language language = state_.language();
-    if (language != shownLanguage_) {
-        shownLanguage_ = language;
-        applyLanguage(language);
-    }
+    trPill_->setSelected(language == Language::tr);
+    enPill_->setSelected(language == Language::en);
     pairingCard_->setCode(state_.code());
     connectionCard_->setState(state_.peerConnected(), state_.phonePaired(), state_.status());
     showLastFile(state_.lastFile());
 }
 
-void Sidebar::applyLanguage(Language language)
+void Sidebar::changeEvent(QEvent* event)
 {
-    trPill_->setSelected(language == Language::tr);
-    enPill_->setSelected(language == Language::en);
-    logo_->setLanguage(language);
-    pairingCard_->setLanguage(language);
-    connectionCard_->setLanguage(language);
-    audioCard_->setLanguage(language);
-    liveCard_->setLanguage(language);
-    feedbackCard_->setLanguage(language);
-    recordButton_->setLanguage(language);
-    lastFileLabel_->setLabel(t(language, QStringLiteral("Son dosya"), QStringLiteral("Last file")));
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    GlassCard::changeEvent(event);
+}
+
+void Sidebar::retranslate()
+{
+    lastFileLabel_->setLabel(tr("Son dosya"));
 }
 
 void Sidebar::showLastFile(const QString& path)

@@ -28,8 +28,9 @@ class SectionLabel;
 // The host screen's left column: language switch, logo, pairing code, link status,
 // the capture cards, the last recording and the record button, in one scrollable
 // column inside a glass card. It reads the session controller and, on each change,
-// applies only what changed: a new language re-texts the cards, a new status sets the
-// status, and nothing else is touched. Tab runs through its controls top to bottom.
+// applies only what changed: a new language selects its pill, a new status sets the
+// status, and nothing else is touched (the texts follow the translator by themselves). Tab runs through its controls
+// top to bottom.
 class Sidebar : public GlassCard {
     Q_OBJECT
 public:
@@ -46,9 +47,12 @@ public:
     RecordButton* recordButton() const { return recordButton_; }
     LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void refresh();
-    void applyLanguage(Language language);
+    void retranslate();
     void showLastFile(const QString& path);
     AnimIn* addAnimated(QWidget* card, int delayMs);
     void orderTabs();
@@ -68,7 +72,6 @@ private:
     PathLabel* lastFilePath_;
     RecordButton* recordButton_;
     QList<AnimIn*> entrances_;
-    std::optional<Language> shownLanguage_;
     std::optional<QString> shownLastFile_;
 };
 

@@ -15,6 +15,7 @@
 #include "ui/widgets/text_style.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -122,9 +123,9 @@ LogoBanner::LogoBanner(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QString LogoBanner::caption(Language language)
+QString LogoBanner::caption()
 {
-    return t(language, QStringLiteral("MASAUSTU  SUNUCU"), QStringLiteral("DESKTOP  HOST"));
+    return tr("MASAUSTU  SUNUCU");
 }
 
 QFont LogoBanner::captionFont()
@@ -134,13 +135,13 @@ QFont LogoBanner::captionFont()
     return font;
 }
 
-void LogoBanner::setLanguage(Language language)
+void LogoBanner::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    rendered_ = QPixmap();
-    update();
+    if (event->type() == QEvent::LanguageChange) {
+        rendered_ = QPixmap();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 QSize LogoBanner::sizeHint() const
@@ -187,7 +188,7 @@ void LogoBanner::paintEvent(QPaintEvent*)
         p.setFont(captionFont());
         p.setPen(palette::color(palette::white38));
         const QRectF captionBox(2, kBannerHeight + kCaptionGap, width() - 2, height() - kBannerHeight - kCaptionGap);
-        p.drawText(captionBox, Qt::AlignLeft | Qt::AlignTop, caption(language_));
+        p.drawText(captionBox, Qt::AlignLeft | Qt::AlignTop, caption());
     }
     QPainter p(this);
     p.drawPixmap(0, 0, rendered_);
@@ -276,7 +277,7 @@ PairingCard::PairingCard(QWidget* parent)
 
     copy_->setEnabled(false);
     connect(copy_, &QToolButton::clicked, this, &PairingCard::copyCode);
-    applyLanguage();
+    retranslate();
 }
 
 void PairingCard::setCode(const QString& code)
@@ -314,25 +315,22 @@ QString PairingCard::code() const
     return code_->text();
 }
 
-void PairingCard::setLanguage(Language language)
+void PairingCard::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    applyLanguage();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
-void PairingCard::applyLanguage()
+void PairingCard::retranslate()
 {
-    title_->setLabel(t(language_, QStringLiteral("Eslestirme kodu"), QStringLiteral("Pairing code")));
-    hint_->setText(t(language_, QStringLiteral("Bu kodu VORKA Mobile uygulamasinda gir."),
-        QStringLiteral("Enter this on VORKA Mobile.")));
-    const QString copy = t(language_, QStringLiteral("Kopyala"), QStringLiteral("Copy"));
+    title_->setLabel(tr("Eslestirme kodu"));
+    hint_->setText(tr("Bu kodu VORKA Mobile uygulamasinda gir."));
+    const QString copy = tr("Kopyala");
     copy_->setToolTip(copy);
     copy_->setAccessibleName(copy);
-    qrCaption_->setText(t(language_, QStringLiteral("Telefonla okut"), QStringLiteral("Scan with your phone")));
-    qrNote_->setText(
-        t(language_, QStringLiteral("Kod kendiliginden girilir."), QStringLiteral("The code fills in by itself.")));
+    qrCaption_->setText(tr("Telefonla okut"));
+    qrNote_->setText(tr("Kod kendiliginden girilir."));
     qr_->setAccessibleName(qrCaption_->text());
 }
 
@@ -400,7 +398,7 @@ ConnectionCard::ConnectionCard(QWidget* parent)
     setTextColor(status_, 0xFFFFFFFF);
     row->addWidget(status_, 1);
     body()->addLayout(row);
-    applyLanguage();
+    retranslate();
     setState(false, false, QString());
 }
 
@@ -425,17 +423,16 @@ QString ConnectionCard::statusText() const
     return status_->text();
 }
 
-void ConnectionCard::setLanguage(Language language)
+void ConnectionCard::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    applyLanguage();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    GlassCard::changeEvent(event);
 }
 
-void ConnectionCard::applyLanguage()
+void ConnectionCard::retranslate()
 {
-    title_->setLabel(t(language_, QStringLiteral("Baglanti"), QStringLiteral("Link")));
+    title_->setLabel(tr("Baglanti"));
 }
 
 }  // namespace vorka

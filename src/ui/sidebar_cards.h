@@ -68,20 +68,19 @@ class LogoBanner : public QWidget {
 public:
     explicit LogoBanner(QWidget* parent = nullptr);
 
-    void setLanguage(Language language);
-    static QString caption(Language language);
+    static QString caption();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     static QFont captionFont();
 
-    Language language_ = Language::tr;
     QPixmap rendered_;
 };
 
@@ -99,7 +98,6 @@ public:
     QString code() const;
     // The phone page's address (a checked setting); empty shows no QR code.
     void setPhonePage(const QUrl& page);
-    void setLanguage(Language language);
     QAbstractButton* copyButton() const;
     // The QR code of the address a phone opens; hidden while there is nothing to offer.
     QrCodeView* qrCode() const { return qr_; }
@@ -108,17 +106,17 @@ public:
     Q_INVOKABLE void setShadowOpacity(qreal opacity);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool hasCode() const;
-    void applyLanguage();
+    void retranslate();
     void copyCode();
     void refreshQr();
     void refreshGlow();
 
-    Language language_ = Language::tr;
     QUrl phonePage_;
     SectionLabel* title_;
     GradientText* code_;
@@ -142,16 +140,17 @@ public:
     explicit ConnectionCard(QWidget* parent = nullptr);
 
     void setState(bool live, bool phonePaired, const QString& status);
-    void setLanguage(Language language);
     Pulse* pulse() const { return pulse_; }
     QString statusText() const;
 
     static QString linkLook(bool live, bool phonePaired);
 
-private:
-    void applyLanguage();
+protected:
+    void changeEvent(QEvent* event) override;
 
-    Language language_ = Language::tr;
+private:
+    void retranslate();
+
     SectionLabel* title_;
     Pulse* pulse_;
     QLabel* status_;

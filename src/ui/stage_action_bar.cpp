@@ -9,6 +9,7 @@
 #include "ui/widgets/tab_order.h"
 #include "ui/widgets/text_style.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -160,33 +161,29 @@ StageActionBar::StageActionBar(HostShellState& state, HotkeyBindings& hotkeys, Q
     connect(settings_, &QPushButton::clicked, this, &StageActionBar::hotkeysRequested);
     connect(&broadcast, &BroadcastCommands::jobChanged, this, &StageActionBar::refresh);
     connect(&broadcast, &BroadcastCommands::clockTicked, this, &StageActionBar::refresh);
-    connect(&state_, &HostShellState::languageChanged, this, &StageActionBar::refresh);
     connect(&hotkeys_, &HotkeyBindings::changed, this, &StageActionBar::refreshKeys);
     refresh();
 }
 
 void StageActionBar::refresh()
 {
-    const Language language = state_.language();
     const BroadcastCommands& broadcast = state_.broadcast();
     const JobPhase recordPhase = broadcast.recordPhase();
     const JobPhase livePhase = broadcast.livePhase();
     const bool recording = broadcast.recording();
     const bool live = broadcast.live();
     // The clocks tick every second: only their texts change then.
-    record_->setLabel(recording ? recordClockText(broadcast.recordElapsed())
-                                : t(language, QStringLiteral("KAYIT"), QStringLiteral("REC")));
-    live_->setLabel(
-        live ? liveClockText(broadcast.liveElapsed()) : t(language, QStringLiteral("CANLI"), QStringLiteral("LIVE")));
-    if (language == shownLanguage_ && recordPhase == shownRecordPhase_ && livePhase == shownLivePhase_)
+    record_->setLabel(recording ? recordClockText(broadcast.recordElapsed()) : tr("KAYIT"));
+    live_->setLabel(live ? liveClockText(broadcast.liveElapsed()) : tr("CANLI"));
+    if (!relabel_ && recordPhase == shownRecordPhase_ && livePhase == shownLivePhase_)
         return;
-    const bool relabelled = language != shownLanguage_;
-    shownLanguage_ = language;
+    const bool relabelled = relabel_;
+    relabel_ = false;
     shownRecordPhase_ = recordPhase;
     shownLivePhase_ = livePhase;
 
     overlay_->setLabel(QStringLiteral("OVERLAY"));
-    settings_->setLabel(t(language, QStringLiteral("Kisayollar"), QStringLiteral("Hotkeys")));
+    settings_->setLabel(tr("Kisayollar"));
     const auto describe = [&](ActionChip* chip, HotkeyAction action, bool running) {
         const QString name = commandLabel(action, running);
         chip->setAccessibleName(name);
@@ -197,8 +194,7 @@ void StageActionBar::refresh()
     describe(record_, HotkeyAction::record, recording);
     describe(live_, HotkeyAction::live, live);
     settings_->setAccessibleName(settings_->label());
-    settings_->setToolTip(
-        t(language, QStringLiteral("Genel kisayollari degistir"), QStringLiteral("Change the global hotkeys")));
+    settings_->setToolTip(tr("Genel kisayollari degistir"));
 
     record_->setIcon(recording ? QStringLiteral("stop_rounded") : QStringLiteral("fiber_manual_record"));
     setTextColor(record_->iconLabel(), recording ? palette::white : palette::red);
@@ -219,8 +215,17 @@ void StageActionBar::refresh()
 void StageActionBar::refreshKeys()
 {
     // The keycaps and the tool tips, which name the keys too, are made again.
-    shownLanguage_.reset();
+    relabel_ = true;
     refresh();
+}
+
+void StageActionBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        relabel_ = true;
+        refresh();
+    }
+    GlassCard::changeEvent(event);
 }
 
 void StageActionBar::resizeEvent(QResizeEvent* event)
@@ -242,7 +247,7 @@ void StageActionBar::fitToWidth()
     };
     for (ActionChip* chip : {overlay_, record_, live_})
         chip->setKeycapShown(true);
-    settings_->setLabel(t(state_.language(), QStringLiteral("Kisayollar"), QStringLiteral("Hotkeys")));
+    settings_->setLabel(tr("Kisayollar"));
     if (needed() <= available)
         return;
     for (ActionChip* chip : {overlay_, record_, live_})

@@ -63,6 +63,7 @@ signals:
     void hotkeysRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -78,7 +79,9 @@ private:
     ActionChip* settings_;
     PhaseGate recordGate_;
     PhaseGate liveGate_;
-    std::optional<Language> shownLanguage_;
+    // The labels, tool tips and keycaps are to be made again: at first, in a new language,
+    // with new keys.
+    bool relabel_ = true;
     std::optional<JobPhase> shownRecordPhase_;
     std::optional<JobPhase> shownLivePhase_;
 };

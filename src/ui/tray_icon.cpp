@@ -44,15 +44,14 @@ TrayIcon::TrayIcon(HostShellState& state, HotkeyBindings& hotkeys, QWidget* wind
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             showWindow();
     });
-    for (auto shown : {&HostShellState::linkChanged, &HostShellState::languageChanged, &HostShellState::overlayChanged})
+    for (auto shown : {&HostShellState::linkChanged, &HostShellState::overlayChanged})
         connect(&state_, shown, this, &TrayIcon::refresh);
+    // Not a widget: the switch of the translator reaches it through the state's new language.
+    connect(&state_, &HostShellState::languageChanged, this, &TrayIcon::retextAll);
     connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &TrayIcon::refresh);
     connect(&state_.broadcast(), &BroadcastCommands::clockTicked, this, &TrayIcon::refresh);
     connect(&state_.broadcast(), &BroadcastCommands::jobChanged, this, &TrayIcon::watchJobs);
-    connect(&hotkeys_, &HotkeyBindings::changed, this, [this] {
-        shownLanguage_.reset();
-        refresh();
-    });
+    connect(&hotkeys_, &HotkeyBindings::changed, this, &TrayIcon::retextAll);
     phases_[CaptureJob::recording] = state_.broadcast().recordPhase();
     phases_[CaptureJob::live] = state_.broadcast().livePhase();
     refresh();
@@ -127,8 +126,7 @@ void TrayIcon::refresh()
     status.recordElapsed = broadcast.recordElapsed();
     status.live = broadcast.live();
     status.liveElapsed = broadcast.liveElapsed();
-    const Language language = state_.language();
-    if (status != shown_ || language != shownLanguage_) {
+    if (status != shown_ || retext_) {
         shown_ = status;
         tray_->setToolTip(trayToolTip(status));
     }
@@ -143,7 +141,6 @@ void TrayIcon::refresh()
 // phases take no press.
 void TrayIcon::retranslate()
 {
-    const Language language = state_.language();
     const BroadcastCommands& broadcast = state_.broadcast();
     const std::array<bool, kHotkeyActions.size()> running {
         broadcast.recording(), broadcast.live(), state_.overlayMode()};
@@ -159,10 +156,16 @@ void TrayIcon::retranslate()
     const auto pressable = [](JobPhase phase) { return phase == JobPhase::idle || phase == JobPhase::running; };
     actions_[size_t(HotkeyAction::record)]->setEnabled(pressable(broadcast.recordPhase()));
     actions_[size_t(HotkeyAction::live)]->setEnabled(pressable(broadcast.livePhase()));
-    if (language != shownLanguage_) {
-        shownLanguage_ = language;
+    if (retext_) {
+        retext_ = false;
         show_->setText(showWindowText());
     }
+}
+
+void TrayIcon::retextAll()
+{
+    retext_ = true;
+    refresh();
 }
 
 void TrayIcon::watchJobs()
@@ -182,15 +185,14 @@ void TrayIcon::reportFailure(CaptureJob job, JobPhase)
 {
     if (!windowOutOfSight())
         return;
-    const Language language = state_.language();
     if (job == CaptureJob::recording) {
-        notify(t(language, QStringLiteral("Kayit durdu"), QStringLiteral("Recording stopped")), state_.status());
+        notify(tr("Kayit durdu"), state_.status());
         return;
     }
     QString body = state_.status();
     if (const std::optional<QString>& error = state_.broadcast().liveError(); error && !error->trimmed().isEmpty())
         body += QLatin1Char('\n') + *error;
-    notify(t(language, QStringLiteral("Canli yayin durdu"), QStringLiteral("Live stream stopped")), body);
+    notify(tr("Canli yayin durdu"), body);
 }
 
 void TrayIcon::notify(const QString& title, const QString& body)

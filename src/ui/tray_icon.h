@@ -53,6 +53,8 @@ signals:
 private:
     void refresh();
     void retranslate();
+    // Makes every text again (a new language, new keys) on the next refresh.
+    void retextAll();
     void watchJobs();
     void reportFailure(CaptureJob job, JobPhase from);
     bool windowOutOfSight() const;
@@ -66,7 +68,7 @@ private:
     QAction* show_;
     TrayStatus shown_;
     std::optional<TrayLook> shownLook_;
-    std::optional<Language> shownLanguage_;
+    bool retext_ = true;
     std::map<CaptureJob, JobPhase> phases_;
 };
 

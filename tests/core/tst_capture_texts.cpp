@@ -4,6 +4,7 @@
 #include "core/publish_url.h"
 #include "core/recording_name.h"
 #include "core/stream_platform.h"
+#include "support/interface_language.h"
 #include "support/test_paths.h"
 
 #include <QDir>
@@ -252,5 +253,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestCaptureTexts)
-#include "support/interface_language.h"
 #include "tst_capture_texts.moc"

@@ -1,5 +1,6 @@
 #include "core/color_matrix_kernel.h"
 #include "core/filters.h"
+#include "support/interface_language.h"
 
 #include <QTest>
 
@@ -358,5 +359,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestFilters)
-#include "support/interface_language.h"
 #include "tst_filters.moc"

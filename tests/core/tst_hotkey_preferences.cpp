@@ -2,6 +2,7 @@
 #include "core/preferences.h"
 #include "core/tray_texts.h"
 #include "platform/global_hotkeys.h"
+#include "support/interface_language.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -86,5 +87,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestHotkeyPreferences)
-#include "support/interface_language.h"
 #include "tst_hotkey_preferences.moc"

@@ -33,12 +33,6 @@ private slots:
         QCOMPARE(languageCode(languageFromCode(code)), normalised);
     }
 
-    void picksWordingByLanguage()
-    {
-        QCOMPARE(t(Language::tr, "Baglanti", "Link"), QStringLiteral("Baglanti"));
-        QCOMPARE(t(Language::en, "Baglanti", "Link"), QStringLiteral("Link"));
-    }
-
     void environmentOverridesDefaults()
     {
         qputenv("VORKA_SERVER_HOST", "10.1.2.3");

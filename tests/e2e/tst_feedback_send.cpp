@@ -3,6 +3,7 @@
 #include "support/child_process.h"
 #include "support/file_lines.h"
 #include "support/free_port.h"
+#include "support/interface_language.h"
 #include "support/test_paths.h"
 #include "ui/feedback.h"
 #include "ui/theme/vorka_theme.h"
@@ -79,7 +80,8 @@ private slots:
 
     void validFormLandsAsOneLineInOrder()
     {
-        FeedbackScreen screen(Language::en, "desktop", serverOptions());
+        const test::InterfaceLanguage shown(Language::en);
+        FeedbackScreen screen("desktop", serverOptions());
         screen.resize(1000, 800);
         screen.show();
         QTest::mouseClick(screen.star(3), Qt::LeftButton);
@@ -119,7 +121,8 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(bool, sent);
         const int before = int(fileLines(dir_.filePath("feedback.jsonl")).size());
-        FeedbackScreen screen(Language::tr, "desktop", serverOptions());
+        const test::InterfaceLanguage shown(Language::tr);
+        FeedbackScreen screen("desktop", serverOptions());
         screen.commentField()->setPlainText(comment);
         screen.submit();
         if (!sent) {
@@ -136,7 +139,8 @@ private slots:
     {
         TinyHttpServer failing("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         QVERIFY(failing.listen());
-        FeedbackScreen screen(Language::tr, "desktop", {failing.url(), kFeedbackHeadLimitMs});
+        const test::InterfaceLanguage shown(Language::tr);
+        FeedbackScreen screen("desktop", {failing.url(), kFeedbackHeadLimitMs});
         QTest::mouseClick(screen.star(2), Qt::LeftButton);
         screen.commentField()->setPlainText(QStringLiteral("Ses yok"));
         screen.contactField()->setText(QStringLiteral("me@example.org"));
@@ -154,7 +158,8 @@ private slots:
     {
         TinyHttpServer silent {QByteArray()};
         QVERIFY(silent.listen());
-        FeedbackScreen screen(Language::en, "desktop", {silent.url(), 1500});
+        const test::InterfaceLanguage shown(Language::en);
+        FeedbackScreen screen("desktop", {silent.url(), 1500});
         screen.commentField()->setPlainText(QStringLiteral("Anyone there?"));
         screen.submit();
         QTRY_COMPARE(silent.connections, 1);
@@ -179,7 +184,8 @@ private slots:
         QVERIFY(queued.waitForConnected(3000));
 
         const QUrl url(QStringLiteral("http://127.0.0.1:%1/feedback").arg(full.serverPort()));
-        FeedbackScreen screen(Language::en, "desktop", {url, 60000, 1500});
+        const test::InterfaceLanguage shown(Language::en);
+        FeedbackScreen screen("desktop", {url, 60000, 1500});
         screen.commentField()->setPlainText(QStringLiteral("Is it on?"));
         screen.submit();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -194,7 +200,8 @@ private slots:
         QVERIFY(silent.listen());
         QWidget window;
         window.resize(1000, 800);
-        auto* screen = new FeedbackScreen(Language::en, "desktop", {silent.url(), 300}, &window);
+        const test::InterfaceLanguage shown(Language::en);
+        auto* screen = new FeedbackScreen("desktop", {silent.url(), 300}, &window);
         window.show();
         screen->commentField()->setPlainText(QStringLiteral("Closing soon"));
         screen->submit();

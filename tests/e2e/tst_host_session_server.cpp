@@ -2,6 +2,7 @@
 #include "e2e/phone_link_support.h"
 #include "host/host_shell_state.h"
 #include "support/free_port.h"
+#include "support/interface_language.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -65,5 +66,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestHostSessionServer)
-#include "support/interface_language.h"
 #include "tst_host_session_server.moc"

@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, message);
         const QUrl untrustedUrl(QStringLiteral("https://127.0.0.1:%1/feedback").arg(untrustedPort_));
         const test::InterfaceLanguage shown(language);
-        FeedbackScreen screen(language, "desktop", {untrustedUrl, 8000, 8000, appTls()});
+        FeedbackScreen screen("desktop", {untrustedUrl, 8000, 8000, appTls()});
         screen.commentField()->setPlainText(QStringLiteral("Over TLS"));
         screen.submit();
         QTRY_COMPARE_WITH_TIMEOUT(

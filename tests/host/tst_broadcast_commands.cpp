@@ -3,6 +3,7 @@
 #include "host/broadcast_commands.h"
 #include "host/host_shell_state.h"
 #include "support/fake_broadcast_host.h"
+#include "support/interface_language.h"
 #include "support/test_paths.h"
 
 #include <qcoro/qcorotask.h>
@@ -408,5 +409,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestBroadcastCommands)
-#include "support/interface_language.h"
 #include "tst_broadcast_commands.moc"

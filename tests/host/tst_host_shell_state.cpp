@@ -271,9 +271,10 @@ private slots:
         h.relay.sendJson({{"type", "offer"}, {"sdp", "v=0 second"}});
         QTRY_VERIFY(h.answerer().calls.contains("offer:v=0 second"));
         emit h.answerer().stateChanged(PeerConnectionState::connected);
-        QCOMPARE(h.state->status(), t(language, "Canli", "Live"));
+        const QString live = language == Language::tr ? QStringLiteral("Canli") : QStringLiteral("Live");
+        QCOMPARE(h.state->status(), live);
         QTest::qWait(800);
-        QCOMPARE(h.state->status(), t(language, "Canli", "Live"));
+        QCOMPARE(h.state->status(), live);
         QCOMPARE(h.answerer().calls.count("reset"), 2);
     }
 

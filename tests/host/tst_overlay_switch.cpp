@@ -1,6 +1,7 @@
 // Overlay mode on the session controller, against a window control that logs its calls.
 #include "host/host_shell_state.h"
 #include "support/coro_wait.h"
+#include "support/interface_language.h"
 #include "support/window_control_fake.h"
 
 #include <QSignalSpy>
@@ -202,5 +203,4 @@ private slots:
 };
 
 QTEST_MAIN(TestOverlaySwitch)
-#include "support/interface_language.h"
 #include "tst_overlay_switch.moc"

@@ -10,6 +10,8 @@ class InterfaceLanguage {
 public:
     explicit InterfaceLanguage(Language language) { installInterfaceLanguage(language); }
     ~InterfaceLanguage() { installInterfaceLanguage(Language::tr); }
+    // Another language, as a later switch.
+    void show(Language language) { installInterfaceLanguage(language); }
     InterfaceLanguage(const InterfaceLanguage&) = delete;
     InterfaceLanguage& operator=(const InterfaceLanguage&) = delete;
 };

@@ -2,6 +2,7 @@
 #include "core/stream_platform.h"
 #include "host/broadcast_commands.h"
 #include "support/fake_broadcast_host.h"
+#include "support/interface_language.h"
 #include "support/test_paths.h"
 #include "ui/broadcast_cards.h"
 #include "ui/theme.h"
@@ -97,12 +98,13 @@ private slots:
 
     void recordButtonTexts()
     {
-        QCOMPARE(RecordButton::labelText(Language::tr, JobPhase::idle, 0s), QStringLiteral("KAYDI BASLAT"));
-        QCOMPARE(RecordButton::labelText(Language::en, JobPhase::starting, 0s), QStringLiteral("START RECORDING"));
-        QCOMPARE(RecordButton::labelText(Language::tr, JobPhase::running, 3725s), QStringLiteral("DURDUR  62:05"));
-        QCOMPARE(RecordButton::labelText(Language::en, JobPhase::running, 7s), QStringLiteral("STOP  00:07"));
-        QCOMPARE(RecordButton::labelText(Language::tr, JobPhase::stopping, 9s), QStringLiteral("DURDURULUYOR..."));
-        QCOMPARE(RecordButton::labelText(Language::en, JobPhase::stopping, 9s), QStringLiteral("STOPPING..."));
+        QCOMPARE(RecordButton::labelText(JobPhase::idle, 0s), QStringLiteral("KAYDI BASLAT"));
+        QCOMPARE(RecordButton::labelText(JobPhase::running, 3725s), QStringLiteral("DURDUR  62:05"));
+        QCOMPARE(RecordButton::labelText(JobPhase::stopping, 9s), QStringLiteral("DURDURULUYOR..."));
+        const test::InterfaceLanguage english(Language::en);
+        QCOMPARE(RecordButton::labelText(JobPhase::starting, 0s), QStringLiteral("START RECORDING"));
+        QCOMPARE(RecordButton::labelText(JobPhase::running, 7s), QStringLiteral("STOP  00:07"));
+        QCOMPARE(RecordButton::labelText(JobPhase::stopping, 9s), QStringLiteral("STOPPING..."));
     }
 
     // An encoder that takes 3 s to finish its file: the button says so, is disabled, and
@@ -158,7 +160,7 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("DURDUR  00:00"));
         QTest::keyClick(button, Qt::Key_Enter);
         QTRY_COMPARE(commands_->recordPhase(), JobPhase::idle);
-        page.record->setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("START RECORDING"));
     }
 
@@ -176,8 +178,7 @@ private slots:
         QFETCH(bool, english);
         QFETCH(QStringList, names);
         CardsPage page(commands_.get());
-        page.audio->setLanguage(english ? Language::en : Language::tr);
-        page.live->setLanguage(english ? Language::en : Language::tr);
+        const test::InterfaceLanguage shown(english ? Language::en : Language::tr);
         // Qt on Linux reads a combo box's current text as its name; elsewhere (Windows) the
         // accessible name is what a screen reader says for it.
         auto name = [](QWidget* w) {
@@ -228,19 +229,17 @@ private slots:
         emit picker->activated(2);
         QCOMPARE(commands_->selectedAudioDevice(), std::optional<QString>("vorka_sine"));
 
-        page.audio->setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         QCOMPARE(picker->itemText(0), QStringLiteral("No audio"));
         QCOMPARE(picker->currentText(), QStringLiteral("vorka_sine"));
         page.shoot("/tmp/vorka_broadcast_cards_devices.png");
     }
 
-    // The host screen passes its language to every card on every change, a live clock tick
-    // included: an open drop-down keeps its entries and its highlight.
+    // A live clock tick refreshes the cards: an open drop-down keeps its entries and its
+    // highlight.
     void liveTickLeavesTheOpenAudioPickerAlone()
     {
         CardsPage page(commands_.get());
-        connect(commands_.get(), &BroadcastCommands::clockTicked, page.audio,
-            [&page] { page.audio->setLanguage(Language::tr); });
         commands_->startAudioDiscovery();
         QComboBox* picker = page.audio->picker();
         QTRY_COMPARE(picker->count(), 3);
@@ -260,8 +259,8 @@ private slots:
         QVERIFY(picker->view()->isVisible());
         QCOMPARE(picker->view()->currentIndex().row(), 2);
 
-        // A real language change renames the "no audio" entry in place.
-        page.audio->setLanguage(Language::en);
+        // A language change renames the "no audio" entry in place.
+        const test::InterfaceLanguage english(Language::en);
         QCOMPARE(picker->itemText(0), QStringLiteral("No audio"));
         QCOMPARE(reset.size() + removed.size() + inserted.size(), 0);
         picker->hidePopup();
@@ -295,7 +294,7 @@ private slots:
         QVERIFY(!toggle->isEnabled());
         QVERIFY(edgeColour() != palette::color(palette::red));
         page.shoot("/tmp/vorka_broadcast_cards_live_stopping.png");
-        page.live->setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         QCOMPARE(page.live->toggleText(), QStringLiteral("Stopping..."));
 
         QTRY_COMPARE_WITH_TIMEOUT(commands_->livePhase(), JobPhase::idle, 10000);
@@ -329,10 +328,10 @@ private slots:
         QVERIFY(page.live->errorLabel()->isHidden());
         QVERIFY(!page.live->clockShown());
         QCOMPARE(page.live->toggleText(), QStringLiteral("Canli yayina basla"));
-        page.live->setLanguage(Language::en);
+        test::InterfaceLanguage shown(Language::en);
         QCOMPARE(page.live->toggleText(), QStringLiteral("Start Live"));
         QCOMPARE(platforms->itemText(3), QStringLiteral("Custom RTMP"));
-        page.live->setLanguage(Language::tr);
+        shown.show(Language::tr);
 
         QTest::mouseClick(page.live->toggleButton(), Qt::LeftButton);
         QTRY_VERIFY(commands_->live());

@@ -1,3 +1,4 @@
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "ui/feedback.h"
 #include "ui/feedback_card.h"
@@ -28,6 +29,7 @@ private slots:
     {
         RelayStub relay;
         QVERIFY(relay.listen());
+        const test::InterfaceLanguage english(Language::en);
         HostShellState session(Language::en, {relay.url(), {}});
         HostShell shell(session);
         session.start();

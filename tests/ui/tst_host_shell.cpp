@@ -1,4 +1,5 @@
 #include "core/filters.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "ui/host_shell.h"
 #include "ui/sidebar.h"
@@ -123,6 +124,7 @@ private slots:
         QCOMPARE(chosen.count(), 1);
         QVERIFY(chosen.first().first().value<Language>() == Language::en);
         QVERIFY(shell->sidebar()->pill(Language::tr)->isSelected());  // the boot sets it once stored
+        const test::InterfaceLanguage english(Language::en);          // as the boot does once it is stored
         shell->state().setLanguage(Language::en);
         QCOMPARE(shell->sidebar()->connectionCard()->statusText(), "Ready. Enter code on phone.");
         QVERIFY(shell->sidebar()->pill(Language::en)->isSelected());

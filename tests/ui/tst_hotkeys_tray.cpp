@@ -4,6 +4,7 @@
 #include "capture/recorder.h"
 #include "core/preferences.h"
 #include "support/global_hotkeys_fake.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
 #include "ui/broadcast_cards.h"
@@ -85,6 +86,7 @@ struct Screen {
         return true;
     }
 
+    test::InterfaceLanguage shown {Language::en};
     test::RelayStub relay;
     FakeGlobalHotkeys* platform = nullptr;
     std::unique_ptr<HostShellState> session;  // outlives its screen, as in the app

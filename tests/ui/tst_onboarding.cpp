@@ -1,3 +1,4 @@
+#include "support/interface_language.h"
 #include "ui/onboarding.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme/animation.h"
@@ -29,7 +30,11 @@ class TestOnboarding : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { VorkaTheme::apply(*qApp); }
-    void cleanup() { setAnimationSpeed(0); }
+    void cleanup()
+    {
+        setAnimationSpeed(0);
+        installInterfaceLanguage(Language::tr);  // a pill pressed in a test switched the app's texts
+    }
 
     void opensInTheGivenLanguage_data()
     {
@@ -42,6 +47,7 @@ private slots:
     {
         QFETCH(int, language);
         QFETCH(QString, title);
+        const test::InterfaceLanguage shown {Language(language)};
         DesktopOnboarding onboarding {Language(language), kDownloadUrl};
         QCOMPARE(onboarding.pageTitle(0), title);
         QCOMPARE(onboarding.language(), Language(language));

@@ -1,6 +1,7 @@
 // The overlay card, the host screen's switch to the overlay view and back, and the
 // overlay view itself: HUD timings, the drag strip, the record button and the camera.
 #include "capture/recorder.h"
+#include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
 #include "support/window_control_fake.h"
@@ -64,6 +65,7 @@ struct Screen {
         return shell->overlayView();
     }
 
+    test::InterfaceLanguage shown {Language::en};
     QTemporaryDir recordings;
     test::RelayStub relay;
     std::shared_ptr<FakeWindowControl> window;
@@ -114,6 +116,7 @@ private slots:
         QCOMPARE(card->percentLabel()->text(), "100%");
         QVERIFY(card->scaleSlider()->isEnabled());
         QCOMPARE(card->openButton()->accessibleName(), "Open overlay mode");
+        screen.shown.show(Language::tr);
         screen.session->setLanguage(Language::tr);
         QCOMPARE(card->openButton()->accessibleName(), "Overlay modunu ac");
 

@@ -1,5 +1,6 @@
 #include "core/settings.h"
 #include "host/host_shell_state.h"
+#include "support/interface_language.h"
 #include "support/qr_decode.h"
 #include "support/relay_stub.h"
 #include "ui/broadcast_cards.h"
@@ -152,6 +153,7 @@ private slots:
         QFETCH(bool, english);
         const Language language = english ? Language::en : Language::tr;
         Fixture f;
+        const test::InterfaceLanguage shown(language);
         f.state.setLanguage(language);
         f.sidebar->pairingCard()->setCode(QStringLiteral("123456"));
         // The sidebar's own controls; the broadcast cards name theirs themselves.
@@ -200,6 +202,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.sidebar->pill(Language::tr)->isSelected());
+        const test::InterfaceLanguage english(Language::en);
         f.state.setLanguage(Language::en);
         QVERIFY(f.sidebar->pill(Language::en)->isSelected());
         QVERIFY(!f.sidebar->pill(Language::tr)->isSelected());

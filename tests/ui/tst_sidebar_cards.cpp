@@ -1,3 +1,4 @@
+#include "support/interface_language.h"
 #include "support/qr_decode.h"
 #include "ui/sidebar_cards.h"
 #include "ui/theme.h"
@@ -242,8 +243,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, english);
         SidebarPage page(width);
+        const test::InterfaceLanguage shown(english ? Language::en : Language::tr);
         auto* pairing = new PairingCard;
-        pairing->setLanguage(english ? Language::en : Language::tr);
         pairing->setPhonePage(QUrl(QStringLiteral("https://192.168.1.20:8443/phone")));
         pairing->setCode(QStringLiteral("482913"));
         page.add(new AnimIn(pairing, 100));
@@ -291,7 +292,7 @@ private slots:
         };
         QVERIFY2(captions().contains("Telefonla okut"), qPrintable(captions().join('|')));
         QCOMPARE(card.qrCode()->accessibleName(), QStringLiteral("Telefonla okut"));
-        card.setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         QVERIFY2(captions().contains("Scan with your phone"), qPrintable(captions().join('|')));
         QCOMPARE(card.qrCode()->accessibleName(), QStringLiteral("Scan with your phone"));
     }
@@ -347,8 +348,11 @@ private slots:
 
     void logoCaptionHasTwoSpacesInBothLanguages()
     {
-        QCOMPARE(LogoBanner::caption(Language::tr), QStringLiteral("MASAUSTU  SUNUCU"));
-        QCOMPARE(LogoBanner::caption(Language::en), QStringLiteral("DESKTOP  HOST"));
+        QCOMPARE(LogoBanner::caption(), QStringLiteral("MASAUSTU  SUNUCU"));
+        {
+            const test::InterfaceLanguage english(Language::en);
+            QCOMPARE(LogoBanner::caption(), QStringLiteral("DESKTOP  HOST"));
+        }
         LogoBanner banner;
         QVERIFY(banner.sizeHint().width() > 200);  // from the image's aspect ratio
     }
@@ -375,8 +379,7 @@ private slots:
         QVERIFY(tr.contains("Kopyala"));
         QVERIFY(tr.contains("BAGLANTI"));
 
-        pairing.setLanguage(Language::en);
-        connection.setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         const QStringList en = texts();
         QVERIFY2(en.contains("PAIRING CODE"), qPrintable(en.join('|')));
         QVERIFY(en.contains("Enter this on VORKA Mobile."));
@@ -474,7 +477,6 @@ private slots:
         connection->setState(true, true, QStringLiteral("Live"));
         page.add(new AnimIn(connection, 180));
         auto* paired = new ConnectionCard;
-        paired->setLanguage(Language::en);
         paired->setState(false, true, QStringLiteral("Phone joined. Connecting to the camera stream..."));
         page.add(new AnimIn(paired, 260));
         const QImage shot = page.shoot(QStringLiteral("/tmp/vorka_sidebar_cards_%1.png").arg(width));

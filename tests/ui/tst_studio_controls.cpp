@@ -1,6 +1,7 @@
 #include "test_frames.h"
 
 #include "core/filters.h"
+#include "support/interface_language.h"
 #include "ui/studio/chip_tile.h"
 #include "ui/studio/studio_controls.h"
 #include "ui/studio/studio_slider.h"
@@ -241,7 +242,7 @@ private slots:
         studio.bgRemove = true;
         studio.filterId = "vivid";
         f.controls->setStudio(studio);
-        f.controls->setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         QCOMPARE(f.controls->filterChips()[1]->label(), QStringLiteral("Vivid"));
         QVERIFY(f.controls->filterChips()[1]->isSelected());
         QCOMPARE(f.controls->backdropChips()[6]->label(), QStringLiteral("Studio"));
@@ -394,7 +395,7 @@ private slots:
         StudioSettings studio;
         studio.bgRemove = true;
         f.controls->setStudio(studio);
-        f.controls->setLanguage(english ? Language::en : Language::tr);
+        const test::InterfaceLanguage shown(english ? Language::en : Language::tr);
         auto name = [](QWidget* w) {
             QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(w);
             return a11y ? a11y->text(QAccessible::Name) : QString();

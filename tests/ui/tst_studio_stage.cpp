@@ -2,6 +2,7 @@
 
 #include "core/filters.h"
 #include "link/video_renderer.h"
+#include "support/interface_language.h"
 #include "ui/studio/camera_layer.h"
 #include "ui/studio/resizable_frame.h"
 #include "ui/studio/stage_layers.h"
@@ -89,7 +90,7 @@ private slots:
         f.panel->setPhonePaired(true);
         QCOMPARE(waiting->titleText(), QStringLiteral("Baglanti kuruluyor..."));
         QCOMPARE(waiting->iconName(), QStringLiteral("autorenew"));
-        f.panel->setLanguage(Language::en);
+        const test::InterfaceLanguage english(Language::en);
         QCOMPARE(waiting->titleText(), QStringLiteral("Negotiating link..."));
         QCOMPARE(waiting->hintText(), QStringLiteral("Enter the pairing code on VORKA Mobile"));
         QCOMPARE(waiting->entrance(), 1.0);

@@ -1,10 +1,13 @@
 #include "core/language.h"
 #include "support/interface_language.h"
+#include "ui/sidebar_cards.h"
+#include "ui/theme/section_label.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 
 using namespace vorka;
@@ -53,7 +56,7 @@ private slots:
         QVERIFY(lupdate.waitForFinished(120000));
         QCOMPARE(lupdate.exitCode(), 0);
         const QList<SourceText> texts = sourceTexts(scanned);
-        QVERIFY2(texts.size() > 50, qPrintable(QString::number(texts.size())));
+        QVERIFY2(texts.size() > 100, qPrintable(QString::number(texts.size())));
 
         // The compiled file holds finished translations only: a missing or unfinished one
         // has no entry.
@@ -65,6 +68,30 @@ private slots:
                 untranslated << text.context + QStringLiteral(": ") + text.source;
         }
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
+    }
+
+    // A switch reaches every widget of a shown window at once: each re-texts itself.
+    void switchingLanguageReTextsALiveWidgetTree()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* pairing = new PairingCard;
+        auto* connection = new ConnectionCard;
+        column->addWidget(pairing);
+        column->addWidget(connection);
+        window.show();
+        const auto title = [](QWidget* card) { return card->findChild<SectionLabel*>()->shownText(); };
+        QCOMPARE(title(pairing), QStringLiteral("ESLESTIRME KODU"));
+
+        test::InterfaceLanguage shown(Language::en);
+        QCOMPARE(title(pairing), QStringLiteral("PAIRING CODE"));
+        QCOMPARE(title(connection), QStringLiteral("LINK"));
+        QCOMPARE(pairing->copyButton()->toolTip(), QStringLiteral("Copy"));
+
+        shown.show(Language::tr);
+        QCOMPARE(title(pairing), QStringLiteral("ESLESTIRME KODU"));
+        QCOMPARE(title(connection), QStringLiteral("BAGLANTI"));
+        QCOMPARE(pairing->copyButton()->toolTip(), QStringLiteral("Kopyala"));
     }
 
     void turkishIsTheTextsOwnLanguage()

@@ -1,5 +1,6 @@
 // The studio stage over its controls, wired the way the session controller wires them,
 // with a moving test picture in place of the phone's camera.
+#include "core/language.h"
 #include "link/video_renderer.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
@@ -79,7 +80,7 @@ private:
 // Stores each change of the controls and shows it again, as the session controller does.
 class Preview : public QWidget, public StudioEditor {
 public:
-    Preview(Language language, const StudioSettings& start, std::optional<YuvLayout> planes, bool still)
+    Preview(const StudioSettings& start, std::optional<YuvLayout> planes, bool still)
         : studio_(start)
         , stage_(new StagePanel(&renderer_, this))
         , controls_(new StudioControls(*this, this))
@@ -89,8 +90,6 @@ public:
         pal.setColor(QPalette::Window, palette::color(palette::night));
         setPalette(pal);
         setAutoFillBackground(true);
-        stage_->setLanguage(language);
-        controls_->setLanguage(language);
         stage_->setStudio(studio_);
         controls_->setStudio(studio_);
         resize(1100, 860);
@@ -152,7 +151,8 @@ int main(int argc, char** argv)
     if (planesAt > 0 && planesAt + 1 < args.size())
         planes = args.at(planesAt + 1) == QLatin1String("nv12") ? YuvLayout::nv12 : YuvLayout::i420;
     const int shot = int(args.indexOf(QStringLiteral("--shot")));
-    Preview preview(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr, start, planes, shot > 0);
+    installInterfaceLanguage(args.contains(QStringLiteral("--en")) ? Language::en : Language::tr);
+    Preview preview(start, planes, shot > 0);
     preview.show();
     if (shot > 0 && shot + 1 < args.size()) {
         const QString path = args.at(shot + 1);

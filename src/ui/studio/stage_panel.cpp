@@ -51,11 +51,6 @@ void StagePanel::setPhonePaired(bool paired)
     stage_->setPhonePaired(paired);
 }
 
-void StagePanel::setLanguage(Language language)
-{
-    stage_->setLanguage(language);
-}
-
 void StagePanel::returnFrameHome()
 {
     stage_->returnFrameHome();

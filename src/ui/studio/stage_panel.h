@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/language.h"
 #include "core/studio_settings.h"
 #include "ui/theme/glass_card.h"
 
@@ -21,7 +20,6 @@ public:
 
     void setStudio(const StudioSettings& studio);
     void setPhonePaired(bool paired);
-    void setLanguage(Language language);
     // Puts the camera frame back at its default place and selects it.
     void returnFrameHome();
 

@@ -10,6 +10,7 @@
 #include "ui/widgets/tab_order.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,25 +30,19 @@ namespace {
 
 struct BackdropInfo {
     BgTreatment value;
-    const char* turkish;
-    const char* english;
+    const char* label;
     const char* icon;
 };
 
 constexpr std::array<BackdropInfo, 7> kBackdrops = {{
-    {BgTreatment::off, "Kapali", "Off", "block"},
-    {BgTreatment::gradient, "Gecis", "Gradient", "gradient"},
-    {BgTreatment::aurora, "Aurora", "Aurora", "blur_on"},
-    {BgTreatment::solid, "Duz", "Solid", "circle"},
-    {BgTreatment::frameA, "Halo", "Halo", "radio_button_checked"},
-    {BgTreatment::frameB, "Grid", "Grid", "grid_4x4"},
-    {BgTreatment::studio, "Studyo", "Studio", "light_mode_outlined"},
+    {BgTreatment::off, QT_TRANSLATE_NOOP("vorka::StudioControls", "Kapali"), "block"},
+    {BgTreatment::gradient, QT_TRANSLATE_NOOP("vorka::StudioControls", "Gecis"), "gradient"},
+    {BgTreatment::aurora, QT_TRANSLATE_NOOP("vorka::StudioControls", "Aurora"), "blur_on"},
+    {BgTreatment::solid, QT_TRANSLATE_NOOP("vorka::StudioControls", "Duz"), "circle"},
+    {BgTreatment::frameA, QT_TRANSLATE_NOOP("vorka::StudioControls", "Halo"), "radio_button_checked"},
+    {BgTreatment::frameB, QT_TRANSLATE_NOOP("vorka::StudioControls", "Grid"), "grid_4x4"},
+    {BgTreatment::studio, QT_TRANSLATE_NOOP("vorka::StudioControls", "Studyo"), "light_mode_outlined"},
 }};
-
-QString backdropLabel(const BackdropInfo& info, Language language)
-{
-    return t(language, QString::fromLatin1(info.turkish), QString::fromLatin1(info.english));
-}
 
 QLabel* smallDimLabel(QWidget* parent)
 {
@@ -105,7 +100,7 @@ StudioControls::StudioControls(StudioEditor& editor, QWidget* parent)
         filterChips_.append(chip);
     }
     for (const BackdropInfo& info : kBackdrops) {
-        auto* chip = new ChipTile(QString::fromLatin1(info.english), QString::fromLatin1(info.icon));
+        auto* chip = new ChipTile(tr(info.label), QString::fromLatin1(info.icon));
         const BgTreatment value = info.value;
         connect(chip, &ChipTile::tapped, this, [this, value] { editor_.setBgTreatment(value); });
         backdropChips_.append(chip);
@@ -252,25 +247,22 @@ void StudioControls::setCompact(bool compact)
     arrangeHeader();
 }
 
-void StudioControls::setLanguage(Language language)
+void StudioControls::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    retranslate();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QString StudioControls::tipText() const
 {
-    return t(language_,
-        QStringLiteral("Ipucu: Arkaplan silme yesil/mavi fon ve dusuk guc degerlerinde en iyi sonucu verir."),
-        QStringLiteral("Tip: BG remove works best with a green or blue backdrop and lower strength values."));
+    return tr("Ipucu: Arkaplan silme yesil/mavi fon ve dusuk guc degerlerinde en iyi sonucu verir.");
 }
 
 void StudioControls::retranslate()
 {
-    filtersCaption_->setLabel(t(language_, QStringLiteral("Filtreler"), QStringLiteral("Filters")));
-    backdropCaption_->setLabel(t(language_, QStringLiteral("Arkaplan"), QStringLiteral("Backdrop")));
+    filtersCaption_->setLabel(tr("Filtreler"));
+    backdropCaption_->setLabel(tr("Arkaplan"));
     // A little room beyond the caption's own size hint, which is exact and makes it elide
     // its last letters.
     for (SectionLabel* caption : {filtersCaption_, backdropCaption_})
@@ -278,19 +270,19 @@ void StudioControls::retranslate()
     for (std::size_t i = 0; i < camFilters().size(); ++i)
         filterChips_[int(i)]->setLabel(filterDisplayName(camFilters()[i]));
     for (std::size_t i = 0; i < kBackdrops.size(); ++i)
-        backdropChips_[int(i)]->setLabel(backdropLabel(kBackdrops[i], language_));
-    bgRemove_->setLabel(t(language_, QStringLiteral("Arkaplan sil"), QStringLiteral("BG remove")));
-    mirror_->setLabel(t(language_, QStringLiteral("Ayna"), QStringLiteral("Mirror")));
-    thirds_->setLabel(t(language_, QStringLiteral("Uc bolge kilavuzu"), QStringLiteral("Rule-of-thirds")));
-    greenPreset_->setText(t(language_, QStringLiteral("Yesil preset"), QStringLiteral("Green preset")));
-    bluePreset_->setText(t(language_, QStringLiteral("Mavi preset"), QStringLiteral("Blue preset")));
+        backdropChips_[int(i)]->setLabel(tr(kBackdrops[i].label));
+    bgRemove_->setLabel(tr("Arkaplan sil"));
+    mirror_->setLabel(tr("Ayna"));
+    thirds_->setLabel(tr("Uc bolge kilavuzu"));
+    greenPreset_->setText(tr("Yesil preset"));
+    bluePreset_->setText(tr("Mavi preset"));
     const auto caption = [](QLabel* label, StudioSlider* slider, const QString& text) {
         label->setText(text);
         slider->setAccessibleName(text);
     };
-    caption(hueCaption_, hue_, t(language_, QStringLiteral("Renk tonu"), QStringLiteral("Hue")));
-    caption(strengthCaption_, strength_, t(language_, QStringLiteral("Guc"), QStringLiteral("Strength")));
-    caption(cornerCaption_, corner_, t(language_, QStringLiteral("Kose yaricapi"), QStringLiteral("Corner radius")));
+    caption(hueCaption_, hue_, tr("Renk tonu"));
+    caption(strengthCaption_, strength_, tr("Guc"));
+    caption(cornerCaption_, corner_, tr("Kose yaricapi"));
     tip_->setText(tipText());
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/language.h"
 #include "core/studio_settings.h"
 #include "ui/theme/glass_card.h"
 
@@ -32,7 +31,6 @@ public:
     explicit StudioControls(StudioEditor& editor, QWidget* parent = nullptr);
 
     void setStudio(const StudioSettings& studio);
-    void setLanguage(Language language);
     void setCompact(bool compact);
 
     const StudioSettings& studio() const { return studio_; }
@@ -52,6 +50,7 @@ public:
     QString tipText() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -67,7 +66,6 @@ private:
 
     StudioEditor& editor_;
     StudioSettings studio_;
-    Language language_ = Language::tr;
     bool compact_ = false;
 
     SectionLabel* filtersCaption_;

@@ -129,11 +129,6 @@ void StudioStage::setPhonePaired(bool paired)
     waiting_->setPhonePaired(paired);
 }
 
-void StudioStage::setLanguage(Language language)
-{
-    waiting_->setLanguage(language);
-}
-
 void StudioStage::returnFrameHome()
 {
     ++stageEpoch_;  // a new epoch lays the frame out at its default place

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/frame_geometry.h"
-#include "core/language.h"
 #include "core/studio_settings.h"
 #include "ui/theme/frame_ticker.h"
 
@@ -33,7 +32,6 @@ public:
 
     void setStudio(const StudioSettings& studio);
     void setPhonePaired(bool paired);
-    void setLanguage(Language language);
     // Puts the frame back at its default place and selects it.
     void returnFrameHome();
 

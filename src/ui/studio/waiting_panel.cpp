@@ -5,6 +5,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHideEvent>
 #include <QLabel>
@@ -65,24 +66,21 @@ void WaitingPanel::setPhonePaired(bool paired)
     retranslate();
 }
 
-void WaitingPanel::setLanguage(Language language)
+void WaitingPanel::changeEvent(QEvent* event)
 {
-    if (language == language_)
-        return;
-    language_ = language;
-    retranslate();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QString WaitingPanel::titleText() const
 {
-    return paired_ ? t(language_, QStringLiteral("Baglanti kuruluyor..."), QStringLiteral("Negotiating link..."))
-                   : t(language_, QStringLiteral("Telefon bekleniyor"), QStringLiteral("Waiting for phone"));
+    return paired_ ? tr("Baglanti kuruluyor...") : tr("Telefon bekleniyor");
 }
 
 QString WaitingPanel::hintText() const
 {
-    return t(language_, QStringLiteral("Eslestirme kodunu VORKA Mobile uygulamasina gir"),
-        QStringLiteral("Enter the pairing code on VORKA Mobile"));
+    return tr("Eslestirme kodunu VORKA Mobile uygulamasina gir");
 }
 
 QString WaitingPanel::iconName() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/language.h"
-
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -21,7 +19,6 @@ public:
     explicit WaitingPanel(QWidget* parent = nullptr);
 
     void setPhonePaired(bool paired);
-    void setLanguage(Language language);
 
     QString titleText() const;
     QString hintText() const;
@@ -31,6 +28,7 @@ public:
     qreal entrance() const { return entrance_; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -41,7 +39,6 @@ private:
     void setEntrance(qreal value);
 
     bool paired_ = false;
-    Language language_ = Language::tr;
     GlassCard* card_;
     QLabel* icon_;
     QLabel* title_;
