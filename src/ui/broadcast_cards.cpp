@@ -36,8 +36,8 @@ constexpr int kButtonHeightPx = 64;
 constexpr qreal kButtonRadius = 18;
 constexpr int kLookChangeMs = 320;
 constexpr int kBreathHalfMs = 1200;
-constexpr QRgb kRecordFrom = 0xFFFF3B3B;
-constexpr QRgb kRecordTo = 0xFFC31A4C;
+constexpr QRgb kRecordFrom = palette::recordRed;
+constexpr QRgb kRecordTo = palette::recordCrimson;
 constexpr QRgb kIdleFrom = palette::blue;
 constexpr QRgb kIdleTo = palette::violet;
 
@@ -257,9 +257,9 @@ void RecordButton::paintEvent(QPaintEvent*)
     path.addRoundedRect(box, kButtonRadius, kButtonRadius);
     p.fillPath(path, fill);
     if (isDown())
-        p.fillPath(path, QColor(0, 0, 0, 40));
+        p.fillPath(path, palette::color(palette::pressShade));
     if (!isEnabled())
-        p.fillPath(path, QColor(0, 0, 0, 110));
+        p.fillPath(path, palette::color(palette::disabledShade));
     // The focus ring is for keyboard users, as in the platform's own buttons.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         QPainterPath ring;
@@ -362,7 +362,7 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     toggleLabel_->setFont(pixelFont(14, QFont::Bold));
     for (QLabel* label : {toggleIcon_, toggleLabel_}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setTextColor(label, 0xFFFFFFFF);
+        setTextColor(label, palette::white);
         buttonRow->addWidget(label);
     }
     buttonRow->addStretch(1);

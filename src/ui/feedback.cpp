@@ -127,7 +127,7 @@ FeedbackScreen::FeedbackScreen(QString app, Options options, QWidget* parent)
     header->addWidget(back_);
     auto* title = new QLabel(tr("Geri bildirim"));
     title->setFont(pixelFont(26, QFont::Bold));
-    setTextColor(title, 0xFFFFFFFF);
+    setTextColor(title, palette::white);
     header->addWidget(title, 1);
     columnLayout->addLayout(header);
 

@@ -58,7 +58,7 @@ public:
         auto* address = new QLabel(url);
         address->setFont(pixelFont(15, QFont::Bold));
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setTextColor(address, 0xFFFFFFFF);
+        setTextColor(address, palette::white);
         row->addWidget(address, 1);
         row->addWidget(copy);
     }
@@ -70,7 +70,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.fillPath(box, palette::withOpacity(0xFFFFFFFF, 0.05));
+        p.fillPath(box, palette::withOpacity(palette::white, 0.05));
         p.setPen(QPen(palette::color(palette::white24), 1));
         p.drawPath(box);
     }
@@ -92,7 +92,7 @@ public:
         head->setSpacing(12);
         head->addWidget(materialIconLabel(icon, 30, palette::cyan));
         title_->setFont(pixelFont(26, QFont::Bold));
-        setTextColor(title_, 0xFFFFFFFF);
+        setTextColor(title_, palette::white);
         head->addWidget(title_, 1);
         body()->addLayout(head);
         body_->setWordWrap(true);

@@ -47,7 +47,7 @@ OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
     percent_->setFont(pixelFont(13, QFont::Bold));
     percent_->setMinimumWidth(QFontMetrics(percent_->font()).horizontalAdvance(QStringLiteral("220%")));
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setTextColor(percent_, 0xFFFFFFFF);
+    setTextColor(percent_, palette::white);
     row->addWidget(percent_);
     body()->addLayout(row);
     body()->addSpacing(10);
@@ -65,7 +65,7 @@ OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
     openLabel_->setFont(pixelFont(14, QFont::Bold));
     for (QLabel* label : {openIcon_, openLabel_}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setTextColor(label, 0xFFFFFFFF);
+        setTextColor(label, palette::white);
         buttonRow->addWidget(label);
     }
     buttonRow->addStretch(1);

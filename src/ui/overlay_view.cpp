@@ -52,7 +52,7 @@ OverlayHud::OverlayHud(QWidget* parent)
     status_->setTextFormat(Qt::PlainText);
     status_->setMinimumWidth(0);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setTextColor(status_, 0xFFFFFFFF);
+    setTextColor(status_, palette::white);
     row->addWidget(status_, 1);
     record_->setCursor(Qt::PointingHandCursor);
     record_->setFont(pixelFont(12, QFont::Bold));
@@ -116,7 +116,7 @@ void OverlayHud::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, int(std::lround(0.58 * 255))));
+    p.setBrush(palette::color(palette::overlayScrim));
     p.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 

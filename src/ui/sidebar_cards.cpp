@@ -199,10 +199,10 @@ void LogoBanner::paintEvent(QPaintEvent*)
 
 namespace {
 constexpr int kCardRadius = 18;
-const QRgb kPairTop = 0xFF123272;     // deep blue
-const QRgb kPairBottom = 0xFF2C1766;  // purple
-const QRgb kPairBorder = 0x4058E1FF;
-const BoxShadow kPairGlow {palette::color(0x552DA8FF), QPointF(0, 6), 22, -4};
+const QRgb kPairTop = palette::pairingTop;
+const QRgb kPairBottom = palette::pairingBottom;
+const QRgb kPairBorder = palette::pairingBorder;
+const BoxShadow kPairGlow {palette::color(palette::pairingGlow), QPointF(0, 6), 22, -4};
 }  // namespace
 
 PairingCard::PairingCard(QWidget* parent)
@@ -261,7 +261,7 @@ PairingCard::PairingCard(QWidget* parent)
     captionRow->addWidget(materialIconLabel(QStringLiteral("smartphone"), 16, palette::cyan));
     qrCaption_->setTextFormat(Qt::PlainText);
     qrCaption_->setFont(pixelFont(13, QFont::DemiBold));
-    setTextColor(qrCaption_, 0xFFFFFFFF);
+    setTextColor(qrCaption_, palette::white);
     captionRow->addWidget(qrCaption_);
     captionRow->addStretch(1);
     qrColumn->addLayout(captionRow);
@@ -395,7 +395,7 @@ ConnectionCard::ConnectionCard(QWidget* parent)
     status_->setWordWrap(true);
     status_->setTextFormat(Qt::PlainText);
     status_->setFont(pixelFont(13));
-    setTextColor(status_, 0xFFFFFFFF);
+    setTextColor(status_, palette::white);
     row->addWidget(status_, 1);
     body()->addLayout(row);
     retranslate();

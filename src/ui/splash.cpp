@@ -140,7 +140,7 @@ void SplashRings::paint(QPainter& painter, const QSizeF& canvas, double progress
         painter.setPen(QPen(QBrush(sweep), 1.4));
         painter.drawEllipse(c, ring.radius, ring.radius);
     }
-    painter.setPen(QPen(palette::withOpacity(0xFFFFFFFF, 0.06), 1.0));
+    painter.setPen(QPen(palette::withOpacity(palette::white, 0.06), 1.0));
     for (double r : guideRadii(canvas))
         painter.drawEllipse(c, r, r);
     painter.restore();

@@ -1,6 +1,7 @@
 #include "ui/studio/camera_composer.h"
 
 #include "core/color_matrix_kernel.h"
+#include "ui/theme/palette.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -46,8 +47,8 @@ void CameraComposer::ensureBuffers(QSize deviceSize, qreal dpr)
     sheen_.fill(Qt::transparent);
     QPainter p(&sheen_);
     QLinearGradient gradient(QPointF(0, 0), QPointF(0, deviceSize.height() / 2.0));
-    gradient.setColorAt(0, QColor(255, 255, 255, 15));
-    gradient.setColorAt(1, QColor(255, 255, 255, 0));
+    gradient.setColorAt(0, palette::color(palette::white6));
+    gradient.setColorAt(1, palette::color(palette::whiteClear));
     p.fillRect(sheen_.rect(), gradient);
     p.end();
     cornerMaskRadius_ = -1;

@@ -60,7 +60,7 @@ void ChipTile::paintEvent(QPaintEvent*)
         face.setColorAt(1, palette::withOpacity(palette::violet, look()));
         p.fillPath(path, face);
     }
-    p.setPen(QPen(mix(QColor(255, 255, 255, 20), palette::color(palette::cyan), look()), 1));
+    p.setPen(QPen(mix(palette::color(palette::white8), palette::color(palette::cyan), look()), 1));
     p.drawPath(path);
 
     const QColor ink = mix(palette::color(palette::white60), Qt::white, look());

@@ -13,7 +13,7 @@ namespace vorka {
 
 namespace {
 
-constexpr QRgb kFill = 0xFF090712;
+constexpr QRgb kFill = palette::stageGrid;
 constexpr float kLineOpacity = 0.18f;
 
 }  // namespace

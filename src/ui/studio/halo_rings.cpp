@@ -10,7 +10,7 @@ namespace vorka {
 
 namespace {
 
-constexpr QRgb kFill = 0xFF0A0A18;
+constexpr QRgb kFill = palette::stageHalo;
 
 // Each channel of x times a / 255, rounded (two channels at a time).
 inline quint32 byteMul(quint32 x, quint32 a)

@@ -20,7 +20,7 @@ constexpr qreal kDragStartDistance = 2;  // a press that moves less is a tap
 constexpr qreal kLabelGap = 26;          // from the frame's bottom edge to the label's bottom
 constexpr int kPaintReach = 60;          // glow, shadow, handles and label around the rect
 
-const BoxShadow kDropShadow {QColor(0, 0, 0, 0x66), QPointF(0, 8), 20, 0};
+const BoxShadow kDropShadow {palette::color(palette::dropShadow), QPointF(0, 8), 20, 0};
 
 BoxShadow accentGlow(const QColor& accent)
 {
@@ -268,7 +268,7 @@ void ResizableFrame::paintChrome(QPainter& p)
     const qreal dpr = devicePixelRatioF();
     const qreal width = 1 + look_;
     const qreal inset = width / 2;
-    const QColor border = mix(QColor(255, 255, 255, 31), config_.accent, look_);
+    const QColor border = mix(palette::color(palette::white12), config_.accent, look_);
     outline_.paint(p, {rect_.adjusted(inset, inset, -inset, -inset), kBodyRadius - inset, border, width}, dpr);
     if (!config_.selected)
         return;
@@ -304,9 +304,9 @@ void ResizableFrame::paintChrome(QPainter& p)
     const QRectF box(
         rect_.center().x() - pill.width() / 2, rect_.bottom() + kLabelGap - pill.height(), pill.width(), pill.height());
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(8, 8, 16, 0xCC));
+    p.setBrush(palette::color(palette::frameBadge));
     p.drawRoundedRect(box, pill.height() / 2, pill.height() / 2);
-    p.setPen(QColor(255, 255, 255, 0xE6));
+    p.setPen(palette::color(palette::white90));
     p.drawText(box, Qt::AlignCenter, label);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/frame_geometry.h"
 #include "ui/studio/nine_patch_shadow.h"
+#include "ui/theme/palette.h"
 #include "ui/theme/rounded_outline.h"
 
 #include <QColor>
@@ -29,7 +30,7 @@ public:
         QSizeF minSize = kFrameMinSize;
         double aspectRatio = kFrameAspectRatio;
         bool selected = true;
-        QColor accent = QColor::fromRgba(0xFF58E1FF);
+        QColor accent = vorka::palette::color(vorka::palette::cyan);
     };
 
     explicit ResizableFrame(QWidget* parent = nullptr);

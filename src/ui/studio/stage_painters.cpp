@@ -20,11 +20,11 @@ double wrapped(double phase)
     return phase - std::floor(phase);
 }
 
-constexpr QRgb kOffFill = 0xFF0B0B17;
-constexpr QRgb kSolidFill = 0xFF0E1129;
-constexpr QRgb kHaloFill = 0xFF0A0A18;
-constexpr QRgb kGridFill = 0xFF090712;
-constexpr QRgb kStudioFill = 0xFF0D0D12;
+constexpr QRgb kOffFill = palette::stageOff;
+constexpr QRgb kSolidFill = palette::stageSolid;
+constexpr QRgb kHaloFill = palette::stageHalo;
+constexpr QRgb kGridFill = palette::stageGrid;
+constexpr QRgb kStudioFill = palette::stageStudio;
 
 // The grid's violet glow: centred, fading to nothing at half the shortest side.
 void paintGridGlow(QPainter& painter, const QSizeF& size)
@@ -53,9 +53,9 @@ void paintStudioLightLayer(QPainter& painter, const QSizeF& size)
 {
     painter.fillRect(QRectF(QPointF(0, 0), size), QColor::fromRgba(kStudioFill));
     QRadialGradient light(QPointF(size.width() / 2, size.height() / 2), 0.9 * shortestSide(size));
-    light.setColorAt(0, palette::withOpacity(0xFFFFFFFF, 0.22));
-    light.setColorAt(0.4, palette::withOpacity(0xFFFFFFFF, 0.04));
-    light.setColorAt(1, palette::withOpacity(0xFFFFFFFF, 0));
+    light.setColorAt(0, palette::withOpacity(palette::white, 0.22));
+    light.setColorAt(0.4, palette::withOpacity(palette::white, 0.04));
+    light.setColorAt(1, palette::withOpacity(palette::white, 0));
     painter.fillRect(QRectF(QPointF(0, 0), size), light);
 }
 
@@ -64,7 +64,7 @@ void paintVignetteLayer(QPainter& painter, const QSizeF& size)
     QRadialGradient vignette(QPointF(size.width() / 2, size.height() / 2), 1.2 * shortestSide(size));
     vignette.setColorAt(0, Qt::transparent);
     vignette.setColorAt(0.6, Qt::transparent);
-    vignette.setColorAt(1, QColor::fromRgba(0x88000000));
+    vignette.setColorAt(1, palette::color(palette::stageVignette));
     painter.fillRect(QRectF(QPointF(0, 0), size), vignette);
 }
 
@@ -76,9 +76,9 @@ void paintGradientBackdrop(QPainter& painter, const QSizeF& size, double phase)
     const double s = gradientSwing(wrapped(phase));
     const double w = size.width(), h = size.height();
     QLinearGradient gradient(QPointF(w / 2 * (1 + s), 0), QPointF(w / 2 * (1 - s), h));
-    gradient.setColorAt(0, QColor::fromRgba(0xFF102341));
-    gradient.setColorAt(0.5, QColor::fromRgba(0xFF27104C));
-    gradient.setColorAt(1, QColor::fromRgba(0xFF3E1060));
+    gradient.setColorAt(0, palette::color(palette::stageGradientStart));
+    gradient.setColorAt(0.5, palette::color(palette::stageGradientMiddle));
+    gradient.setColorAt(1, palette::color(palette::stageGradientEnd));
     painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
 }
 
@@ -115,10 +115,10 @@ void paintReticle(QPainter& painter, const QSizeF& size)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette::withOpacity(0xFFFFFFFF, 0.06), 1));
+    painter.setPen(QPen(palette::withOpacity(palette::white, 0.06), 1));
     for (const QLineF& line : thirdsLines(size))
         painter.drawLine(line);
-    QPen bracket(palette::withOpacity(0xFFFFFFFF, 0.25), 2);
+    QPen bracket(palette::withOpacity(palette::white, 0.25), 2);
     bracket.setCapStyle(Qt::RoundCap);
     painter.setPen(bracket);
     for (const QLineF& line : reticleBrackets(size))

@@ -136,12 +136,12 @@ void StudioSlider::paintEvent(QPaintEvent*)
     const qreal cy = height() / 2.0;
     const qreal x0 = kHaloRadius, x1 = width() - kHaloRadius;
     const qreal thumb = positionOf(value_);
-    p.setBrush(QColor::fromRgba(0x33FFFFFF));
+    p.setBrush(palette::color(palette::white20));
     p.drawRoundedRect(QRectF(x0, cy - kTrackHeight / 2, x1 - x0, kTrackHeight), 2, 2);
     p.setBrush(active_);
     p.drawRoundedRect(QRectF(x0, cy - kTrackHeight / 2, thumb - x0, kTrackHeight), 2, 2);
     if (pressed_) {
-        p.setBrush(QColor::fromRgba(0x332DA8FF));
+        p.setBrush(palette::color(palette::blue20));
         p.drawEllipse(QPointF(thumb, cy), kHaloRadius, kHaloRadius);
     }
     p.setBrush(palette::color(palette::cyan));

@@ -45,8 +45,8 @@ void Switch::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal radius = pill.height() / 2;
-    p.setPen(QPen(palette::mix(QColor(255, 255, 255, 31), palette::color(palette::cyan), look()), 1));
-    p.setBrush(palette::mix(QColor(255, 255, 255, 13), palette::withOpacity(palette::blue, 0.22), look()));
+    p.setPen(QPen(palette::mix(palette::color(palette::white12), palette::color(palette::cyan), look()), 1));
+    p.setBrush(palette::mix(palette::color(palette::white5), palette::withOpacity(palette::blue, 0.22), look()));
     p.drawRoundedRect(pill, radius, radius);
 
     const QColor dim = palette::color(palette::white60);

@@ -42,7 +42,7 @@ WaitingPanel::WaitingPanel(QWidget* parent)
     QFont hintFont = font();
     hintFont.setPixelSize(13);
     icon_ = makeLabel(card_, iconFont(48), palette::cyan);
-    title_ = makeLabel(card_, titleFont, 0xFFFFFFFF);
+    title_ = makeLabel(card_, titleFont, palette::white);
     hint_ = makeLabel(card_, hintFont, palette::white60);
     card_->body()->addWidget(icon_);
     card_->body()->addSpacing(12);

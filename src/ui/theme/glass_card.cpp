@@ -13,8 +13,8 @@ namespace vorka {
 
 namespace {
 
-const BoxShadow kGlow {palette::color(0x332DA8FF), QPointF(0, 0), 30, -4};
-const BoxShadow kDrop {palette::color(0x66000000), QPointF(0, 10), 22, 0};
+const BoxShadow kGlow {palette::color(palette::blue20), QPointF(0, 0), 30, -4};
+const BoxShadow kDrop {palette::color(palette::dropShadow), QPointF(0, 10), 22, 0};
 
 }  // namespace
 

@@ -16,52 +16,61 @@ namespace vorka {
 
 namespace {
 
-// The sheet names its colours as @name; each is a palette colour (or one at an opacity).
-const std::map<QString, QColor>& sheetColors()
-{
-    using namespace palette;
-    static const std::map<QString, QColor> colors = {
-        {QStringLiteral("panel"), color(panel)},
-        {QStringLiteral("blue"), color(blue)},
-        {QStringLiteral("blue20"), withOpacity(blue, 0.20)},
-        {QStringLiteral("blue24"), withOpacity(blue, 0.24)},
-        {QStringLiteral("blue35"), withOpacity(blue, 0.35)},
-        {QStringLiteral("cyan"), color(cyan)},
-        {QStringLiteral("amber"), color(amber)},
-        {QStringLiteral("green"), color(green)},
-        {QStringLiteral("hairline"), color(hairline)},
-        {QStringLiteral("chipFace"), color(chipFace)},
-        {QStringLiteral("chipFaceHover"), color(chipFaceHover)},
-        {QStringLiteral("chipFacePressed"), color(chipFacePressed)},
-        {QStringLiteral("white"), color(0xFFFFFFFF)},
-        {QStringLiteral("white70"), color(white70)},
-        {QStringLiteral("white50"), withOpacity(0xFFFFFFFF, 0.50)},
-        {QStringLiteral("white30"), color(white30)},
-        {QStringLiteral("white24"), color(white24)},
-        {QStringLiteral("white20"), withOpacity(0xFFFFFFFF, 0.20)},
-        {QStringLiteral("white16"), withOpacity(0xFFFFFFFF, 0.16)},
-        {QStringLiteral("white10"), color(white10)},
-        {QStringLiteral("white8"), withOpacity(0xFFFFFFFF, 0.08)},
-        {QStringLiteral("white6"), withOpacity(0xFFFFFFFF, 0.06)},
-        {QStringLiteral("white3"), withOpacity(0xFFFFFFFF, 0.03)},
-        {QStringLiteral("white4"), withOpacity(0xFFFFFFFF, 0.04)},
-        {QStringLiteral("white12"), color(white12)},
-        {QStringLiteral("cyan8"), withOpacity(cyan, 0.08)},
-        {QStringLiteral("cyan16"), withOpacity(cyan, 0.16)},
-        {QStringLiteral("cyan60"), withOpacity(cyan, 0.60)},
-        {QStringLiteral("white14"), withOpacity(0xFFFFFFFF, 0.14)},
-        {QStringLiteral("white35"), withOpacity(0xFFFFFFFF, 0.35)},
-        {QStringLiteral("white38"), color(white38)},
-        {QStringLiteral("black25"), withOpacity(0xFF000000, 0.25)},
-        {QStringLiteral("red"), color(red)},
-        {QStringLiteral("red35"), withOpacity(red, 0.35)},
-    };
-    return colors;
-}
-
-QString sheetColor(const QColor& c)
+QString rgba(const QColor& c)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// An opaque colour as #RRGGBB.
+QString hex(QRgb argb)
+{
+    return QColor::fromRgb(argb).name().toUpper();
+}
+
+// The sheet names its colours as @name; each is a palette colour (or one at an opacity), written as CSS.
+const std::map<QString, QString>& sheetColors()
+{
+    using namespace palette;
+    static const std::map<QString, QString> colors = {
+        {QStringLiteral("panel"), rgba(color(panel))},
+        {QStringLiteral("blue"), rgba(color(blue))},
+        {QStringLiteral("blue20"), rgba(withOpacity(blue, 0.20))},
+        {QStringLiteral("blue24"), rgba(withOpacity(blue, 0.24))},
+        {QStringLiteral("blue35"), rgba(withOpacity(blue, 0.35))},
+        {QStringLiteral("cyan"), rgba(color(cyan))},
+        {QStringLiteral("amber"), rgba(color(amber))},
+        {QStringLiteral("green"), rgba(color(green))},
+        {QStringLiteral("hairline"), rgba(color(hairline))},
+        {QStringLiteral("chipFace"), rgba(color(chipFace))},
+        {QStringLiteral("chipFaceHover"), rgba(color(chipFaceHover))},
+        {QStringLiteral("chipFacePressed"), rgba(color(chipFacePressed))},
+        {QStringLiteral("white"), rgba(color(white))},
+        {QStringLiteral("white70"), rgba(color(white70))},
+        {QStringLiteral("white50"), rgba(withOpacity(white, 0.50))},
+        {QStringLiteral("white30"), rgba(color(white30))},
+        {QStringLiteral("white24"), rgba(color(white24))},
+        {QStringLiteral("white20"), rgba(withOpacity(white, 0.20))},
+        {QStringLiteral("white16"), rgba(withOpacity(white, 0.16))},
+        {QStringLiteral("white10"), rgba(color(white10))},
+        {QStringLiteral("white8"), rgba(withOpacity(white, 0.08))},
+        {QStringLiteral("white6"), rgba(withOpacity(white, 0.06))},
+        {QStringLiteral("white3"), rgba(withOpacity(white, 0.03))},
+        {QStringLiteral("white4"), rgba(withOpacity(white, 0.04))},
+        {QStringLiteral("white12"), rgba(color(white12))},
+        {QStringLiteral("cyan8"), rgba(withOpacity(cyan, 0.08))},
+        {QStringLiteral("cyan16"), rgba(withOpacity(cyan, 0.16))},
+        {QStringLiteral("cyan60"), rgba(withOpacity(cyan, 0.60))},
+        {QStringLiteral("white14"), rgba(withOpacity(white, 0.14))},
+        {QStringLiteral("white35"), rgba(withOpacity(white, 0.35))},
+        {QStringLiteral("white38"), rgba(color(white38))},
+        {QStringLiteral("black25"), rgba(withOpacity(black, 0.25))},
+        {QStringLiteral("red"), rgba(color(red))},
+        {QStringLiteral("red35"), rgba(withOpacity(red, 0.35))},
+        {QStringLiteral("scrollHandle"), rgba(color(scrollHandle))},
+        {QStringLiteral("blueHover"), hex(blueHover)},
+        {QStringLiteral("bluePressed"), hex(bluePressed)},
+    };
+    return colors;
 }
 
 // Written with @colour names; styleSheet() puts the palette's values in.
@@ -70,8 +79,8 @@ QPushButton[filled="true"] {
     background: @blue; color: @white; border: none; border-radius: 12px;
     padding: 12px 16px; font-weight: 700; letter-spacing: 0.4px;
 }
-QPushButton[filled="true"]:hover { background: #45B3FF; }
-QPushButton[filled="true"]:pressed { background: #1F8EDB; }
+QPushButton[filled="true"]:hover { background: @blueHover; }
+QPushButton[filled="true"]:pressed { background: @bluePressed; }
 QPushButton[filled="true"]:disabled { background: @blue35; color: @white50; }
 QPushButton[outlined="true"] {
     background: transparent; color: @cyan; border: 1px solid @white24; border-radius: 12px;
@@ -163,7 +172,7 @@ QPushButton[hotkeyField="true"][capturing="true"] { background: @cyan8; border: 
 QPushButton[hotkeyField="true"][problem="true"] { border: 1px solid @red; }
 
 QScrollArea[chipRow="true"] QScrollBar:horizontal { height: 6px; background: transparent; }
-QScrollArea[chipRow="true"] QScrollBar::handle:horizontal { background: rgba(255, 255, 255, 40); border-radius: 3px; min-width: 24px; }
+QScrollArea[chipRow="true"] QScrollBar::handle:horizontal { background: @scrollHandle; border-radius: 3px; min-width: 24px; }
 QScrollArea[chipRow="true"] QScrollBar::add-line, QScrollArea[chipRow="true"] QScrollBar::sub-line { width: 0; }
 QScrollArea[chipRow="true"] QScrollBar::add-page, QScrollArea[chipRow="true"] QScrollBar::sub-page { background: transparent; }
 QPushButton[presetChip="true"] {
@@ -192,7 +201,7 @@ QString VorkaTheme::styleSheet()
         const auto found = sheetColors().find(m.captured(1));
         Q_ASSERT_X(found != sheetColors().end(), "styleSheet", qPrintable(m.captured(1)));
         out += QStringView(sheet).mid(last, m.capturedStart() - last);
-        out += found != sheetColors().end() ? sheetColor(found->second) : m.captured(0);
+        out += found != sheetColors().end() ? found->second : m.captured(0);
         last = m.capturedEnd();
     }
     out += QStringView(sheet).mid(last);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/theme/frame_ticker.h"
+#include "ui/theme/palette.h"
 
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -45,7 +46,7 @@ private:
     void refreshGlow();
     double value() const;
 
-    QRgb color_ = 0x4DFFFFFF;
+    QRgb color_ = vorka::palette::white30;
     QPixmap dot_;  // the dot with its glow, reaching beyond the box by dotOrigin_
     QPoint dotOrigin_;
     FrameTicker ticker_;
