@@ -9,7 +9,9 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"
 #include "ui/theme/shadow.h"
+#include "ui/theme/vorka_theme.h"
 #include "ui/widgets/glow_layer.h"
+#include "ui/widgets/glyph_button.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -41,20 +43,11 @@ constexpr QRgb kRecordTo = palette::recordCrimson;
 constexpr QRgb kIdleFrom = palette::blue;
 constexpr QRgb kIdleTo = palette::violet;
 
-// Applies the theme's style sheet again after a property it matches has changed.
-void repolish(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
-
 // Gives a field on the dark cards the theme's look (the style may have been read already
 // while the field was being built).
 void markCardField(QWidget* field)
 {
-    field->setProperty("cardField", true);
-    repolish(field);
+    setLookProperty(field, "cardField", true);
 }
 
 QLabel* caption(QWidget* parent)
@@ -350,22 +343,7 @@ LiveCard::LiveCard(BroadcastCommands* commands, QWidget* parent)
     body()->addWidget(error_);
     body()->addSpacing(10);
 
-    // A filled button with an icon glyph and a label side by side.
-    toggle_->setProperty("glyphButton", true);
-    toggle_->setCursor(Qt::PointingHandCursor);
-    toggle_->setMinimumHeight(44);
-    auto* buttonRow = new QHBoxLayout(toggle_);
-    buttonRow->setContentsMargins(12, 0, 12, 0);
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch(1);
-    toggleIcon_->setFont(iconFont(18));
-    toggleLabel_->setFont(pixelFont(14, QFont::Bold));
-    for (QLabel* label : {toggleIcon_, toggleLabel_}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setTextColor(label, palette::white);
-        buttonRow->addWidget(label);
-    }
-    buttonRow->addStretch(1);
+    makeGlyphButton(toggle_, toggleIcon_, toggleLabel_, 44);
     body()->addWidget(toggle_);
     body()->addSpacing(10);
 
@@ -460,10 +438,7 @@ void LiveCard::applyToggle(JobPhase phase)
     toggleLabel_->setText(label);
     toggle_->setAccessibleName(label);
     gate_.apply(toggle_, phase);
-    if (toggle_->property("live").toBool() != live) {
-        toggle_->setProperty("live", live);
-        repolish(toggle_);
-    }
+    setLookProperty(toggle_, "live", live);
 }
 
 QString LiveCard::toggleText() const

@@ -6,6 +6,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"
+#include "ui/widgets/glyph_button.h"
 #include "ui/widgets/text_style.h"
 
 #include <QEvent>
@@ -52,23 +53,8 @@ OverlayCard::OverlayCard(HostShellState& state, QWidget* parent)
     body()->addLayout(row);
     body()->addSpacing(10);
 
-    // A filled button with an icon glyph and a label side by side.
-    open_->setCursor(Qt::PointingHandCursor);
-    open_->setMinimumHeight(42);
-    open_->setProperty("glyphButton", true);
-    auto* buttonRow = new QHBoxLayout(open_);
-    buttonRow->setContentsMargins(12, 0, 12, 0);
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch(1);
-    openIcon_->setFont(iconFont(18));
+    makeGlyphButton(open_, openIcon_, openLabel_, 42);
     openIcon_->setText(iconText(QStringLiteral("open_in_new_rounded")));
-    openLabel_->setFont(pixelFont(14, QFont::Bold));
-    for (QLabel* label : {openIcon_, openLabel_}) {
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setTextColor(label, palette::white);
-        buttonRow->addWidget(label);
-    }
-    buttonRow->addStretch(1);
     body()->addWidget(open_);
 
     OverlaySwitch& overlay = state_.overlay();

@@ -1,5 +1,6 @@
 #include "ui/overlay_view.h"
 
+#include "core/clock_text.h"
 #include "host/host_shell_state.h"
 #include "link/video_renderer.h"
 #include "ui/studio/camera_layer.h"
@@ -68,15 +69,6 @@ OverlayHud::OverlayHud(QWidget* parent)
     row->addWidget(back_);
 }
 
-QString OverlayHud::clockText(std::chrono::seconds elapsed)
-{
-    const qint64 total = std::max<qint64>(0, elapsed.count());
-    return QStringLiteral("%1:%2:%3")
-        .arg(total / 3600, 2, 10, QLatin1Char('0'))
-        .arg((total / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
-}
-
 void OverlayHud::setValues(const QString& status, bool connected, OverlayRecording recording)
 {
     if (shownConnected_ != connected) {
@@ -88,7 +80,7 @@ void OverlayHud::setValues(const QString& status, bool connected, OverlayRecordi
         shownRecording_ = recording.recording;
         setLookProperty(record_, "recording", recording.recording);
     }
-    const QString label = recording.recording ? clockText(recording.elapsed) : tr("KAYIT");
+    const QString label = recording.recording ? liveClockText(recording.elapsed) : tr("KAYIT");
     if (record_->text() != label)
         record_->setText(label);
     back_->setToolTip(tr("Studyoya don"));

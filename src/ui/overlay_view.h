@@ -41,8 +41,6 @@ public:
     QPushButton* recordButton() const { return record_; }
     QToolButton* backButton() const { return back_; }
     QLabel* statusLabel() const { return status_; }
-    // "00:00:07", "01:02:05": hours at least two digits, then minutes and seconds.
-    static QString clockText(std::chrono::seconds elapsed);
 
 signals:
     void dragStarted(QPoint globalPos);

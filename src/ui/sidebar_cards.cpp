@@ -2,6 +2,7 @@
 
 #include "core/phone_page_url.h"
 #include "host/host_shell_state.h"
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"
@@ -165,7 +166,7 @@ void LogoBanner::resizeEvent(QResizeEvent* event)
 void LogoBanner::paintEvent(QPaintEvent*)
 {
     const qreal dpr = devicePixelRatioF();
-    if (rendered_.isNull() || rendered_.devicePixelRatio() != dpr) {
+    if (!cacheFits(rendered_, dpr)) {
         rendered_ = QPixmap((QSizeF(size()) * dpr).toSize());
         rendered_.setDevicePixelRatio(dpr);
         rendered_.fill(Qt::transparent);
@@ -365,7 +366,7 @@ void PairingCard::resizeEvent(QResizeEvent* event)
 void PairingCard::paintEvent(QPaintEvent*)
 {
     const qreal dpr = devicePixelRatioF();
-    if (face_.isNull() || face_.devicePixelRatio() != dpr) {
+    if (!cacheFits(face_, dpr)) {
         const auto fill = [](const QRectF& box) -> QBrush {
             QLinearGradient gradient(box.topLeft(), box.bottomRight());
             gradient.setColorAt(0, palette::color(kPairTop));

@@ -3,6 +3,7 @@
 #include "ui/studio/halo_rings.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/aurora_background.h"
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/gradient_text.h"
 #include "ui/widgets/text_style.h"
@@ -268,7 +269,7 @@ void SplashScreen::paintIcon(QPainter& painter, const QPointF& centre, double ma
 {
     if (painter.opacity() <= 0)
         return;
-    if (icon_.isNull() || icon_.devicePixelRatio() != devicePixelRatioF())
+    if (!cacheFits(icon_, devicePixelRatioF()))
         icon_ = renderIcon(devicePixelRatioF());
     const double scale = 0.4 + 0.6 * markIn;
     const QSizeF side = icon_.deviceIndependentSize() * scale;
@@ -278,7 +279,7 @@ void SplashScreen::paintIcon(QPainter& painter, const QPointF& centre, double ma
 
 const QImage& SplashScreen::wordMark()
 {
-    if (wordMarkGlyphs_.isNull() || wordMarkGlyphs_.devicePixelRatio() != devicePixelRatioF())
+    if (!cacheFits(wordMarkGlyphs_, devicePixelRatioF()))
         wordMarkGlyphs_ = renderTintedText(
             kWordMark, wordMarkFont(), [](const QRectF&) { return QBrush(Qt::white); }, devicePixelRatioF());
     return wordMarkGlyphs_;

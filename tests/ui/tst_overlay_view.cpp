@@ -1,6 +1,7 @@
 // The overlay card, the host screen's switch to the overlay view and back, and the
 // overlay view itself: HUD timings, the drag strip, the record button and the camera.
 #include "capture/recorder.h"
+#include "core/clock_text.h"
 #include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
@@ -225,7 +226,7 @@ private slots:
     {
         QFETCH(int, seconds);
         QFETCH(QString, text);
-        QCOMPARE(OverlayHud::clockText(std::chrono::seconds(seconds)), text);
+        QCOMPARE(liveClockText(std::chrono::seconds(seconds)), text);
     }
 
     void cameraAndFrameAreDrawn()

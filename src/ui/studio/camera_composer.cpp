@@ -1,6 +1,7 @@
 #include "ui/studio/camera_composer.h"
 
 #include "core/color_matrix_kernel.h"
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/palette.h"
 
 #include <QLinearGradient>
@@ -35,7 +36,7 @@ QRectF CameraComposer::coverSourceRect(QSizeF frame, QSizeF box)
 
 void CameraComposer::ensureBuffers(QSize deviceSize, qreal dpr)
 {
-    if (composed_.size() == deviceSize && composed_.devicePixelRatio() == dpr)
+    if (cacheFits(composed_, deviceSize, dpr))
         return;
     scaled_ = QImage();  // made when an RGB frame first needs it
     composed_ = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);

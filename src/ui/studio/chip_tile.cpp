@@ -1,5 +1,6 @@
 #include "ui/studio/chip_tile.h"
 
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/shadow.h"
@@ -39,7 +40,7 @@ void ChipTile::paintEvent(QPaintEvent*)
     const QRectF tile = QRectF(rect()).adjusted(kGlowPad, kGlowPad, -kGlowPad, -kGlowPad);
 
     if (look() > 0) {
-        if (glow_.isNull() || glowSize_ != size() || glow_.devicePixelRatio() != devicePixelRatioF()) {
+        if (glowSize_ != size() || !cacheFits(glow_, devicePixelRatioF())) {
             glowSize_ = size();
             const ShadowImage s = renderBoxShadow(tile.size(), kRadius,
                 BoxShadow {palette::withOpacity(palette::blue, 0.45), QPointF(0, 0), kGlowPad, 0}, devicePixelRatioF());

@@ -1,6 +1,7 @@
 #include "ui/studio/stage_layers.h"
 
 #include "ui/theme/aurora_background.h"
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/edge_bands.h"
 
 #include <QPaintEvent>
@@ -62,7 +63,7 @@ const QImage& StudioBackground::picture()
 {
     const qreal dpr = devicePixelRatioF();
     const QSize device = (QSizeF(size()) * dpr).toSize();
-    if (picture_.size() != device || picture_.devicePixelRatio() != dpr) {
+    if (!cacheFits(picture_, device, dpr)) {
         picture_ = QImage(device, QImage::Format_RGB32);
         picture_.setDevicePixelRatio(dpr);
         pictureStale_ = true;

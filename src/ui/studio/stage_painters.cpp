@@ -1,6 +1,7 @@
 #include "ui/studio/stage_painters.h"
 
 #include "core/stage_geometry.h"
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/palette.h"
 
 #include <QConicalGradient>
@@ -145,7 +146,7 @@ const QImage& BackdropPainter::cached(
     QImage& image, const QSizeF& logical, qreal dpr, void (*draw)(QPainter&, const QSizeF&))
 {
     const QSize device = (logical * dpr).toSize();
-    if (image.size() != device || image.devicePixelRatio() != dpr) {
+    if (!cacheFits(image, device, dpr)) {
         image = QImage(device, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);

@@ -1,6 +1,7 @@
 #include "ui/theme/aurora_background.h"
 
 #include "ui/theme/animation.h"
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/edge_bands.h"
 #include "ui/theme/palette.h"
 
@@ -66,7 +67,7 @@ const QPixmap& AuroraBackground::blobPixmap(int index, const BlobPlacement& blob
 {
     QPixmap& cached = blobCache_[size_t(index)];
     const qreal dpr = devicePixelRatioF();
-    if (cached.isNull() || cached.devicePixelRatio() != dpr) {
+    if (!cacheFits(cached, dpr)) {
         const QSizeF logical = blob.box.size();
         cached = QPixmap((logical * dpr).toSize());
         cached.setDevicePixelRatio(dpr);
@@ -87,7 +88,7 @@ const QPixmap& AuroraBackground::blobPixmap(int index, const BlobPlacement& blob
 void AuroraBackground::paintEvent(QPaintEvent* event)
 {
     const qreal dpr = devicePixelRatioF();
-    if (backdrop_.isNull() || backdrop_.devicePixelRatio() != dpr) {
+    if (!cacheFits(backdrop_, dpr)) {
         backdrop_ = QPixmap((QSizeF(size()) * dpr).toSize());
         backdrop_.setDevicePixelRatio(dpr);
         QPainter bp(&backdrop_);

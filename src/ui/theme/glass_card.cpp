@@ -1,5 +1,6 @@
 #include "ui/theme/glass_card.h"
 
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/edge_bands.h"
 #include "ui/theme/palette.h"
 
@@ -130,7 +131,7 @@ void GlassCard::resizeEvent(QResizeEvent* event)
 void GlassCard::paintEvent(QPaintEvent*)
 {
     const qreal dpr = devicePixelRatioF();
-    if (face_.isNull() || face_.devicePixelRatio() != dpr)
+    if (!cacheFits(face_, dpr))
         face_ = renderCardFace(size(), radius_, palette::cardGradient, palette::color(palette::hairline), dpr);
     QPainter p(this);
     drawImageInStrips(p, QPoint(0, 0), face_.toImage(), face_.rect(), dpr);

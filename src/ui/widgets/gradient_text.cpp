@@ -1,5 +1,6 @@
 #include "ui/widgets/gradient_text.h"
 
+#include "ui/theme/cached_picture.h"
 #include "ui/theme/palette.h"
 
 #include <QFontInfo>
@@ -91,7 +92,7 @@ void GradientText::paintEvent(QPaintEvent*)
     if (box.isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    if (rendered_.isNull() || rendered_.devicePixelRatio() != dpr)
+    if (!cacheFits(rendered_, dpr))
         rendered_ = QPixmap::fromImage(renderTintedText(text_, font_, &palette::brandGradient, dpr));
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
