@@ -1,7 +1,6 @@
 #pragma once
 
 #include "capture/job_phase.h"
-#include "core/language.h"
 #include "ui/theme/frame_ticker.h"
 #include "ui/theme/glass_card.h"
 #include "ui/widgets/look_animation.h"

@@ -8,15 +8,12 @@ namespace vorka {
 
 ViewerAttention::ViewerAttention(HostShellState& state, WindowSightWatch::OcclusionMaker makeOcclusion, QObject* parent)
     : QObject(parent)
-    , state_(&state)
+    , state_(state)
     , makeOcclusion_(std::move(makeOcclusion))
 {
     pauseDelay_.setSingleShot(true);
     pauseDelay_.setInterval(kPauseAfterMs);
-    connect(&pauseDelay_, &QTimer::timeout, this, [this] {
-        if (state_)
-            state_->setWindowSeen(false);
-    });
+    connect(&pauseDelay_, &QTimer::timeout, this, [this] { state_.setWindowSeen(false); });
 }
 
 ViewerAttention::~ViewerAttention()
@@ -50,13 +47,12 @@ void ViewerAttention::apply(WindowSight sight)
         break;
     case WindowSight::unseen:
         FrameTicker::setPace(FramePace::stopped);
-        if (!pauseDelay_.isActive() && state_ && state_->windowSeen())
+        if (!pauseDelay_.isActive() && state_.windowSeen())
             pauseDelay_.start();
         return;
     }
     pauseDelay_.stop();
-    if (state_)
-        state_->setWindowSeen(true);
+    state_.setWindowSeen(true);
 }
 
 }  // namespace vorka

@@ -5,7 +5,6 @@
 #include "host/host_shell_state.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -39,8 +38,8 @@ public:
 private:
     void apply(WindowSight sight);
 
-    // The screen may dispose of its state before this (its child) goes.
-    QPointer<HostShellState> state_;
+    // The session outlives the screen this belongs to.
+    HostShellState& state_;
     WindowSightWatch::OcclusionMaker makeOcclusion_;
     std::unique_ptr<WindowSightWatch> watch_;
     QTimer pauseDelay_;
