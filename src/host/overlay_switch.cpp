@@ -14,7 +14,21 @@
 namespace vorka {
 
 namespace {
+
 using Step = std::function<QCoro::Task<>()>;
+
+// Awaits the window calls one after another. False when the owner went away on the
+// way: what was left is not run, and the caller must not touch itself.
+QCoro::Task<bool> inOrder(QPointer<OverlaySwitch> owner, std::vector<Step> steps)
+{
+    for (const Step& step : steps) {
+        co_await step();
+        if (!owner)
+            co_return false;
+    }
+    co_return true;
+}
+
 }  // namespace
 
 OverlaySwitch::OverlaySwitch(std::shared_ptr<WindowControl> control, QObject* parent)
@@ -101,7 +115,8 @@ QCoro::Task<> OverlaySwitch::runEnter()
     emit changed();
     if (!control)
         co_return;
-    const std::vector<Step> steps {
+    // A named list, not a braced one inside the co_await: GCC 12 mishandles those.
+    std::vector<Step> steps {
         [control] { return control->setTitleBarHidden(true); },
         [control] { return control->setAlwaysOnTop(true); },
         [control] { return control->setResizable(true); },
@@ -111,11 +126,7 @@ QCoro::Task<> OverlaySwitch::runEnter()
         [this] { return applyOverlaySize(); },
         [control] { return control->focus(); },
     };
-    for (const Step& step : steps) {
-        co_await step();
-        if (!self)
-            co_return;
-    }
+    co_await inOrder(self, std::move(steps));
 }
 
 QCoro::Task<> OverlaySwitch::applyOverlaySize()
@@ -132,7 +143,7 @@ QCoro::Task<> OverlaySwitch::runExit()
     if (const std::shared_ptr<WindowControl> control = control_) {
         const WindowBounds saved = saved_;
         // The window is restored first; the content switches last.
-        const std::vector<Step> steps {
+        std::vector<Step> steps {
             [control] { return control->setAlwaysOnTop(false); },
             [control] { return control->setTitleBarHidden(false); },
             [control] { return control->setMinimumSize(kStudioMinimumSize); },
@@ -142,11 +153,8 @@ QCoro::Task<> OverlaySwitch::runExit()
             [control, saved] { return control->setPosition(saved.position, true); },
             [control] { return control->focus(); },
         };
-        for (const Step& step : steps) {
-            co_await step();
-            if (!self)
-                co_return;
-        }
+        if (!co_await inOrder(self, std::move(steps)))
+            co_return;
     }
     active_ = false;
     emit exited();

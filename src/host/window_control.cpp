@@ -29,12 +29,19 @@ QCoro::Task<> settle()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
-// Runs an eased glide from one value to another, calling apply at every step; ends when
-// it has arrived. A zero duration (animations off) applies the end value at once.
+// Glides one of the window's values (its size or its place) from one value to another,
+// eased, calling apply at every step; ends when it has arrived. A zero duration (not
+// animated, or animations off) applies the end value at once. Steps stop quietly if the
+// window goes away on the way.
 template <typename T, typename Apply> QCoro::Task<> glide(QWidget& window, T from, T to, int duration, Apply apply)
 {
+    QPointer<QWidget> guard(&window);
+    auto applyWhileThere = [guard, apply](T value) {
+        if (guard)
+            apply(*guard, value);
+    };
     if (from == to || duration <= 0) {
-        apply(to);
+        applyWhileThere(to);
         co_return;
     }
     // Owned here, not by the window: the awaited signal is delivered only while the
@@ -45,7 +52,7 @@ template <typename T, typename Apply> QCoro::Task<> glide(QWidget& window, T fro
     animation->setDuration(duration);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     QObject::connect(animation.get(), &QVariantAnimation::valueChanged, &window,
-        [apply](const QVariant& value) { apply(value.value<T>()); });
+        [applyWhileThere](const QVariant& value) { applyWhileThere(value.value<T>()); });
     animation->start();
     co_await qCoro(animation.get(), &QAbstractAnimation::finished);
 }
@@ -176,30 +183,15 @@ QCoro::Task<> QtWindowControl::setShadow(bool on)
 QCoro::Task<> QtWindowControl::setSize(QSize size, bool animated)
 {
     QWidget& w = window();
-    QPointer<QWidget> guard(&w);
-    auto apply = [guard](QSize s) {
-        if (guard)
-            guard->resize(s);
-    };
-    if (animated)
-        co_await glide(w, w.size(), size, animationMs_, apply);
-    else
-        apply(size);
+    co_await glide(w, w.size(), size, animated ? animationMs_ : 0, [](QWidget& target, QSize s) { target.resize(s); });
     co_await settle();
 }
 
 QCoro::Task<> QtWindowControl::setPosition(QPoint position, bool animated)
 {
     QWidget& w = window();
-    QPointer<QWidget> guard(&w);
-    auto apply = [guard](QPoint p) {
-        if (guard)
-            guard->move(p);
-    };
-    if (animated)
-        co_await glide(w, w.pos(), position, animationMs_, apply);
-    else
-        apply(position);
+    co_await glide(
+        w, w.pos(), position, animated ? animationMs_ : 0, [](QWidget& target, QPoint p) { target.move(p); });
     co_await settle();
 }
 
