@@ -11,6 +11,8 @@
 # its PSS; offer -> answer and offer -> first frame from the app's timing log. Then the same
 # phone against reference_host.html in headless Chromium: CPU and PSS of Chromium's whole
 # process tree. Prints one table; every app figure is also given as a ratio to the tab. A
+# With the simulated phone, glass to glass at the screen: the phone's capture stamp read back
+# from the X server's pixels where the app shows the camera (vorka-screen-stamp). A
 # second table gives the app's CPU and flushes per second, the frames it shows and the phone's
 # CPU with its window in front, beside a small window that has the input, under a second
 # window over the whole screen (xmessage) and minimised: unseen, the phone pauses its video.
@@ -39,7 +41,7 @@ case "$phone" in
     command -v ffmpeg >/dev/null || { echo "$0: ffmpeg is missing (scripts/setup installs it)" >&2; exit 1; } ;;
   *) echo "$0: --phone is sim or chromium" >&2; exit 64 ;;
 esac
-for program in vorka vorka-server $phone_program vorka-proc-meter vorka-overlay-button; do
+for program in vorka vorka-server $phone_program vorka-proc-meter vorka-overlay-button vorka-screen-stamp; do
   [ -x "$bin/$program" ] || { echo "$0: $bin/$program is missing (scripts/build)" >&2; exit 1; }
 done
 
@@ -132,7 +134,7 @@ start_phone() {
   if [ "$phone" = chromium ]; then
     "$bin/vorka-browser-phone" --page "http://127.0.0.1:$port/phone" --codec "$codec" --camera "$camera" >"$log" 2>&1 &
   else
-    "$bin/vorka-phone-sim" --server "$relay" --code auto --codec "$codec" --size 1280x720 --fps 30 >"$log" 2>&1 &
+    "$bin/vorka-phone-sim" --server "$relay" --code auto --codec "$codec" --size 1280x720 --fps 30 --timestamp >"$log" 2>&1 &
   fi
   phone_pid=$!
   pids+=("$phone_pid")
@@ -176,6 +178,17 @@ measure_sight() {
   sleep 2
 }
 
+# Glass to glass at the screen, from the simulated phone's capture stamps (the browser phone's
+# camera carries none): its capture time to the first look at the screen that shows it.
+measure_glass() {
+  [ "$phone" = sim ] || return 0
+  local codec="$1" log="$2" rect g
+  rect=$(sed -n 's/.*camera-rect \([-0-9,]*\).*/\1/p' "$log" | tail -1)
+  [ -n "$rect" ] || return 0
+  g=$("$bin/vorka-screen-stamp" --rect "$rect" --seconds "$seconds") || g=""
+  record "$codec" glass "$(field median_ms "$g")" "$(field p95_ms "$g")" "$(field samples "$g")"
+}
+
 run_app() {
   local codec="$1" log="$work/app-$codec.log"
   start_server
@@ -201,6 +214,7 @@ run_app() {
   m=$(measure "$app")
   record "$codec" live "$(field cpu "$m")" "$(field pss_mb "$m")" \
     "$(frame_rate "$log" "$(field start_ms "$m")" "$(field end_ms "$m")")"
+  measure_glass "$codec" "$log"
   local offer answer first
   offer=$(sed -n 's/.*offer-received \([0-9.]*\).*/\1/p' "$log" | head -1)
   answer=$(sed -n 's/.*answer-sent \([0-9.]*\).*/\1/p' "$log" | head -1)
@@ -323,6 +337,13 @@ row "PSS, live" live 4 tab-live " MB"
 row "frames shown per second, live" live 5 tab-live ""
 row "offer to answer" offer-answer 3 tab-offer-answer " ms"
 row "offer to first frame" offer-first-frame 3 tab-offer-first-frame " ms"
+if [ "$phone" = sim ]; then
+  line="| glass to glass at the screen, median / p95 (stamps read) |"
+  for codec in $codecs; do
+    line+=" $(value "$codec" glass 3) / $(value "$codec" glass 4) ms ($(value "$codec" glass 5)) | | |"
+  done
+  echo "$line"
+fi
 
 # Where the app's first frame went: each step of the first call, in ms after the offer arrived.
 for codec in $codecs; do

@@ -1,5 +1,6 @@
 #include "ui/studio/camera_layer.h"
 
+#include "link/timing_mark.h"
 #include "link/video_renderer.h"
 #include "ui/studio/stage_layers.h"
 #include "ui/theme/edge_bands.h"
@@ -155,8 +156,22 @@ void CameraLayer::paintEvent(QPaintEvent* event)
     QPainter p(this);
     if (paintsBackdrop())
         paintBackdrop(p, event->region());
-    if (!image.isNull())
+    if (!image.isNull()) {
         drawImageInStrips(p, QPoint(0, 0), image, image.rect(), image.devicePixelRatio());
+        markScreenRect();
+    }
+}
+
+void CameraLayer::markScreenRect()
+{
+    if (!lcTiming().isDebugEnabled())
+        return;
+    const QRect onScreen(mapToGlobal(QPoint(0, 0)), size());
+    if (onScreen == markedScreenRect_)
+        return;
+    markedScreenRect_ = onScreen;
+    // Where the picture is on the screen, for a benchmark that reads it back from there.
+    qCDebug(lcTiming, "camera-rect %d,%d,%d,%d", onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height());
 }
 
 }  // namespace vorka

@@ -49,6 +49,8 @@ private:
     void paintBackdrop(QPainter& painter, const QRegion& dirty);
     QRegion seeThrough() const;
     void reportViewBox();
+    // On the timing log: where the picture is on the screen, when that changes.
+    void markScreenRect();
     QSize deviceSize() const;
 
     QPointer<VideoRenderer> renderer_;
@@ -58,6 +60,7 @@ private:
     bool dirty_ = true;
     QPointer<QWindow> watchedWindow_;
     QPointer<StudioBackground> backdrop_;
+    QRect markedScreenRect_;
 };
 
 }  // namespace vorka
