@@ -9,7 +9,7 @@
 #include "ui/studio/camera_composer.h"
 #include "ui/studio/nine_patch_shadow.h"
 #include "ui/studio/stage_painters.h"
-#include "ui/studio/studio_view.h"
+#include "ui/studio/studio_stage.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/rounded_outline.h"
 

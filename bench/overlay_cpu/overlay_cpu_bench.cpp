@@ -6,7 +6,7 @@
 //                           [--screenshots DIR]   the screen around the window, per phase
 #include "host/window_control.h"
 #include "link/gst/gst_engine.h"
-#include "ui/host_shell.h"
+#include "ui/shell/host_shell.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QApplication>

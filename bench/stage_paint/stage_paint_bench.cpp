@@ -9,7 +9,7 @@
 #include "../camera_picture.h"
 
 #include "link/video_renderer.h"
-#include "ui/host_shell.h"
+#include "ui/shell/host_shell.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/vorka_theme.h"
 

@@ -6,9 +6,9 @@
 // first point is "-". Exit status 1 when the button cannot be seen either way.
 //
 //   vorka-overlay-button --size 1360x820
-#include "ui/host_shell.h"
-#include "ui/overlay_card.h"
-#include "ui/sidebar.h"
+#include "ui/overlay/overlay_card.h"
+#include "ui/shell/host_shell.h"
+#include "ui/sidebar/sidebar.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QApplication>

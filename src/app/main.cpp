@@ -4,7 +4,7 @@
 #include "host/window_control.h"
 #include "link/gst/gst_engine.h"
 #include "link/server_tls.h"
-#include "ui/boot.h"
+#include "ui/boot/boot.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QApplication>

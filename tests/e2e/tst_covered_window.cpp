@@ -7,10 +7,10 @@
 #include "link/gst/gst_engine.h"
 #include "support/free_port.h"
 #include "support/x_session.h"
-#include "ui/host_shell.h"
+#include "ui/shell/host_shell.h"
+#include "ui/shell/viewer_attention.h"
 #include "ui/theme/frame_ticker.h"
 #include "ui/theme/vorka_theme.h"
-#include "ui/viewer_attention.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

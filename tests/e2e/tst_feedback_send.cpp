@@ -5,7 +5,7 @@
 #include "support/free_port.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
-#include "ui/feedback.h"
+#include "ui/feedback/feedback_screen.h"
 #include "ui/theme/vorka_theme.h"
 #include "ui/widgets/toast.h"
 

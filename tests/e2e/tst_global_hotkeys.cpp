@@ -10,8 +10,8 @@
 #include "support/relay_stub.h"
 #include "support/test_paths.h"
 #include "support/x_session.h"
-#include "ui/host_shell.h"
-#include "ui/hotkey_bindings.h"
+#include "ui/shell/host_shell.h"
+#include "ui/shell/hotkey_bindings.h"
 #include "ui/theme/vorka_theme.h"
 #include "ui/widgets/toast.h"
 

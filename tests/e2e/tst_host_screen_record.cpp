@@ -4,9 +4,9 @@
 #include "support/child_process.h"
 #include "support/relay_stub.h"
 #include "support/test_display.h"
-#include "ui/broadcast_cards.h"
-#include "ui/host_shell.h"
-#include "ui/sidebar.h"
+#include "ui/shell/host_shell.h"
+#include "ui/sidebar/broadcast_cards.h"
+#include "ui/sidebar/sidebar.h"
 #include "ui/theme/vorka_theme.h"
 #include "ui/widgets/path_label.h"
 

@@ -7,10 +7,10 @@
 #include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/x_session.h"
-#include "ui/host_shell.h"
-#include "ui/overlay_view.h"
+#include "ui/overlay/overlay_view.h"
+#include "ui/shell/host_shell.h"
 #include "ui/studio/stage_panel.h"
-#include "ui/studio/studio_view.h"
+#include "ui/studio/studio_stage.h"
 #include "ui/test_frames.h"
 #include "ui/theme/vorka_theme.h"
 

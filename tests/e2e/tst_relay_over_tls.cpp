@@ -7,8 +7,8 @@
 #include "support/coro_wait.h"
 #include "support/free_port.h"
 #include "support/interface_language.h"
-#include "ui/feedback.h"
-#include "ui/feedback_post.h"
+#include "ui/feedback/feedback_post.h"
+#include "ui/feedback/feedback_screen.h"
 #include "ui/widgets/toast.h"
 
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "core/preferences.h"
 #include "support/relay_stub.h"
-#include "ui/boot.h"
-#include "ui/host_shell.h"
-#include "ui/onboarding.h"
-#include "ui/sidebar.h"
-#include "ui/sidebar_cards.h"
-#include "ui/splash.h"
+#include "ui/boot/boot.h"
+#include "ui/boot/desktop_onboarding.h"
+#include "ui/boot/splash_screen.h"
+#include "ui/shell/host_shell.h"
+#include "ui/sidebar/sidebar.h"
+#include "ui/sidebar/sidebar_cards.h"
 #include "ui/theme/animation.h"
 
 #include <QDir>

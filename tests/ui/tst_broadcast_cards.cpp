@@ -4,8 +4,8 @@
 #include "support/fake_broadcast_host.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
-#include "ui/broadcast_cards.h"
-#include "ui/theme.h"
+#include "ui/sidebar/broadcast_cards.h"
+#include "ui/theme/theme.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

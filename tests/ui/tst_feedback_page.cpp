@@ -1,9 +1,9 @@
 #include "support/interface_language.h"
 #include "support/relay_stub.h"
-#include "ui/feedback.h"
-#include "ui/feedback_card.h"
-#include "ui/host_shell.h"
-#include "ui/sidebar.h"
+#include "ui/feedback/feedback_card.h"
+#include "ui/feedback/feedback_screen.h"
+#include "ui/shell/host_shell.h"
+#include "ui/sidebar/sidebar.h"
 #include "ui/theme/vorka_theme.h"
 
 #include <QApplication>

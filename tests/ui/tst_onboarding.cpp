@@ -1,6 +1,6 @@
 #include "support/interface_language.h"
-#include "ui/onboarding.h"
-#include "ui/sidebar_cards.h"
+#include "ui/boot/desktop_onboarding.h"
+#include "ui/sidebar/sidebar_cards.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/vorka_theme.h"

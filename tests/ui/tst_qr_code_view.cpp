@@ -1,6 +1,6 @@
 #include "core/phone_page_url.h"
 #include "support/qr_decode.h"
-#include "ui/theme.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/qr_code_view.h"
 
 #include <QApplication>

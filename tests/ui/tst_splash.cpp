@@ -1,4 +1,4 @@
-#include "ui/splash.h"
+#include "ui/boot/splash_screen.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/vorka_theme.h"
 

@@ -7,7 +7,7 @@
 #include "ui/studio/resizable_frame.h"
 #include "ui/studio/stage_layers.h"
 #include "ui/studio/stage_panel.h"
-#include "ui/studio/studio_view.h"
+#include "ui/studio/studio_stage.h"
 #include "ui/studio/waiting_panel.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/glass_card.h"

@@ -1,6 +1,6 @@
 #include "support/image_difference.h"
-#include "ui/theme.h"
 #include "ui/theme/rounded_outline.h"
+#include "ui/theme/theme.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "core/language.h"
 #include "support/interface_language.h"
-#include "ui/sidebar_cards.h"
+#include "ui/sidebar/sidebar_cards.h"
 #include "ui/theme/section_label.h"
 
 #include <QProcess>

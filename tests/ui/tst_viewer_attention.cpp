@@ -5,8 +5,8 @@
 #include "host/host_shell_state.h"
 #include "host/window_sight.h"
 #include "support/relay_stub.h"
+#include "ui/shell/viewer_attention.h"
 #include "ui/theme/frame_ticker.h"
-#include "ui/viewer_attention.h"
 
 #include <QPointer>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "link/video_renderer.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
-#include "ui/studio/studio_view.h"
+#include "ui/studio/studio_stage.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 

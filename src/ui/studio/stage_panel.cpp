@@ -1,6 +1,6 @@
 #include "ui/studio/stage_panel.h"
 
-#include "ui/studio/studio_view.h"
+#include "ui/studio/studio_stage.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/rounded_outline.h"
 

@@ -1,4 +1,4 @@
-#include "ui/broadcast_cards.h"
+#include "ui/sidebar/broadcast_cards.h"
 #include "ui/widgets/text_style.h"
 
 #include "core/clock_text.h"

@@ -1,8 +1,8 @@
-#include "ui/stage_action_bar.h"
+#include "ui/shell/stage_action_bar.h"
 
 #include "core/clock_text.h"
 #include "host/host_shell_state.h"
-#include "ui/hotkey_bindings.h"
+#include "ui/shell/hotkey_bindings.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/vorka_theme.h"

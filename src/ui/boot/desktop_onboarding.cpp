@@ -1,6 +1,6 @@
-#include "ui/onboarding.h"
+#include "ui/boot/desktop_onboarding.h"
 
-#include "ui/sidebar_cards.h"
+#include "ui/sidebar/sidebar_cards.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/glass_card.h"

@@ -3,7 +3,7 @@
 #include "core/feedback_body.h"
 #include "core/language.h"
 #include "core/settings.h"
-#include "ui/feedback_post.h"
+#include "ui/feedback/feedback_post.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ui/splash.h"
+#include "ui/boot/splash_screen.h"
 
 #include "ui/studio/halo_rings.h"
 #include "ui/theme/animation.h"

@@ -1,6 +1,6 @@
-#include "ui/hotkey_settings.h"
+#include "ui/shell/hotkey_settings.h"
 
-#include "ui/hotkey_bindings.h"
+#include "ui/shell/hotkey_bindings.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"
 #include "ui/theme/vorka_theme.h"

@@ -2,7 +2,7 @@
 
 #include "core/hotkey_texts.h"
 #include "core/language.h"
-#include "ui/broadcast_cards.h"
+#include "ui/sidebar/broadcast_cards.h"
 #include "ui/theme/glass_card.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "ui/sidebar_cards.h"
+#include "ui/sidebar/sidebar_cards.h"
 
 #include "core/phone_page_url.h"
 #include "host/host_shell_state.h"

@@ -1,4 +1,4 @@
-#include "ui/hotkey_bindings.h"
+#include "ui/shell/hotkey_bindings.h"
 
 #include "core/preferences.h"
 #include "host/host_shell_state.h"

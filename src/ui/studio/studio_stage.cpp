@@ -1,4 +1,4 @@
-#include "ui/studio/studio_view.h"
+#include "ui/studio/studio_stage.h"
 
 #include "core/filters.h"
 #include "link/video_renderer.h"

@@ -1,7 +1,7 @@
-#include "ui/tray_icon.h"
+#include "ui/shell/tray_icon.h"
 
 #include "host/host_shell_state.h"
-#include "ui/hotkey_bindings.h"
+#include "ui/shell/hotkey_bindings.h"
 #include "ui/theme/palette.h"
 
 #include <QAction>

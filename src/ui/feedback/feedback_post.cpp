@@ -1,4 +1,4 @@
-#include "ui/feedback_post.h"
+#include "ui/feedback/feedback_post.h"
 
 #include "link/server_tls.h"
 

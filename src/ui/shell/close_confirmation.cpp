@@ -1,4 +1,4 @@
-#include "ui/close_confirmation.h"
+#include "ui/shell/close_confirmation.h"
 
 #include "ui/theme/glass_card.h"
 #include "ui/theme/icons.h"

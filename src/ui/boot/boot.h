@@ -2,8 +2,8 @@
 
 #include "core/language.h"
 #include "host/host_shell_state.h"
-#include "ui/host_shell.h"
-#include "ui/onboarding.h"
+#include "ui/boot/desktop_onboarding.h"
+#include "ui/shell/host_shell.h"
 
 #include <QPointer>
 #include <QVariantAnimation>

@@ -1,7 +1,7 @@
-#include "ui/feedback_card.h"
+#include "ui/feedback/feedback_card.h"
 
-#include "ui/feedback.h"
-#include "ui/host_shell.h"
+#include "ui/feedback/feedback_screen.h"
+#include "ui/shell/host_shell.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/section_label.h"

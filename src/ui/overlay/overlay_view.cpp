@@ -1,4 +1,4 @@
-#include "ui/overlay_view.h"
+#include "ui/overlay/overlay_view.h"
 
 #include "core/clock_text.h"
 #include "host/host_shell_state.h"

@@ -1,4 +1,4 @@
-#include "ui/viewer_attention.h"
+#include "ui/shell/viewer_attention.h"
 
 #include "ui/theme/frame_ticker.h"
 

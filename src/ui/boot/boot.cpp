@@ -1,9 +1,9 @@
-#include "ui/boot.h"
+#include "ui/boot/boot.h"
 
 #include "core/preferences.h"
-#include "ui/host_shell.h"
-#include "ui/onboarding.h"
-#include "ui/splash.h"
+#include "ui/boot/desktop_onboarding.h"
+#include "ui/boot/splash_screen.h"
+#include "ui/shell/host_shell.h"
 #include "ui/theme/animation.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,4 +1,4 @@
-#include "ui/feedback.h"
+#include "ui/feedback/feedback_screen.h"
 
 #include "core/settings.h"
 #include "link/server_tls.h"

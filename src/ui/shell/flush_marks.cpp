@@ -1,4 +1,4 @@
-#include "ui/flush_marks.h"
+#include "ui/shell/flush_marks.h"
 
 #include "link/timing_mark.h"
 
