@@ -5,7 +5,7 @@
 #include "support/relay_stub.h"
 #include "support/test_display.h"
 #include "ui/shell/host_shell.h"
-#include "ui/sidebar/broadcast_cards.h"
+#include "ui/sidebar/record_button.h"
 #include "ui/sidebar/sidebar.h"
 #include "ui/theme/vorka_theme.h"
 #include "ui/widgets/path_label.h"

@@ -7,6 +7,7 @@
 #include "support/interface_language.h"
 #include "support/relay_stub.h"
 #include "support/x_session.h"
+#include "ui/overlay/overlay_hud.h"
 #include "ui/overlay/overlay_view.h"
 #include "ui/shell/host_shell.h"
 #include "ui/studio/stage_panel.h"

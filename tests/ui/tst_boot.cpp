@@ -5,8 +5,8 @@
 #include "ui/boot/splash_screen.h"
 #include "ui/shell/host_shell.h"
 #include "ui/sidebar/sidebar.h"
-#include "ui/sidebar/sidebar_cards.h"
 #include "ui/theme/animation.h"
+#include "ui/widgets/lang_pill.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,9 @@
 #include "support/fake_broadcast_host.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
-#include "ui/sidebar/broadcast_cards.h"
+#include "ui/sidebar/audio_card.h"
+#include "ui/sidebar/live_card.h"
+#include "ui/sidebar/record_button.h"
 #include "ui/theme/theme.h"
 
 #include <QAbstractItemView>

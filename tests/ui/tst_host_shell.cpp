@@ -3,14 +3,16 @@
 #include "support/relay_stub.h"
 #include "ui/shell/host_shell.h"
 #include "ui/shell/stage_action_bar.h"
+#include "ui/sidebar/connection_card.h"
+#include "ui/sidebar/pairing_card.h"
 #include "ui/sidebar/sidebar.h"
-#include "ui/sidebar/sidebar_cards.h"
 #include "ui/studio/chip_tile.h"
 #include "ui/studio/stage_panel.h"
 #include "ui/studio/studio_controls.h"
 #include "ui/studio/studio_slider.h"
 #include "ui/studio/studio_switch.h"
 #include "ui/theme/vorka_theme.h"
+#include "ui/widgets/lang_pill.h"
 
 #include <QAbstractButton>
 #include <QApplication>

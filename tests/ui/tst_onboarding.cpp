@@ -1,9 +1,11 @@
 #include "support/interface_language.h"
 #include "ui/boot/desktop_onboarding.h"
-#include "ui/sidebar/sidebar_cards.h"
+#include "ui/boot/page_marks.h"
+#include "ui/boot/pager.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/vorka_theme.h"
+#include "ui/widgets/lang_pill.h"
 #include "ui/widgets/toast.h"
 
 #include <QApplication>

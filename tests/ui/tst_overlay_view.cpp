@@ -8,6 +8,7 @@
 #include "support/window_control_fake.h"
 #include "test_frames.h"
 #include "ui/overlay/overlay_card.h"
+#include "ui/overlay/overlay_hud.h"
 #include "ui/overlay/overlay_view.h"
 #include "ui/shell/host_shell.h"
 #include "ui/sidebar/sidebar.h"

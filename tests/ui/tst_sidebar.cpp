@@ -3,11 +3,15 @@
 #include "support/interface_language.h"
 #include "support/qr_decode.h"
 #include "support/relay_stub.h"
-#include "ui/sidebar/broadcast_cards.h"
+#include "ui/sidebar/audio_card.h"
+#include "ui/sidebar/connection_card.h"
+#include "ui/sidebar/live_card.h"
+#include "ui/sidebar/pairing_card.h"
+#include "ui/sidebar/record_button.h"
 #include "ui/sidebar/sidebar.h"
-#include "ui/sidebar/sidebar_cards.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/lang_pill.h"
 #include "ui/widgets/qr_code_view.h"
 
 #include <QAbstractItemView>

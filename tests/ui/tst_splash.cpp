@@ -1,3 +1,4 @@
+#include "ui/boot/splash_rings.h"
 #include "ui/boot/splash_screen.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/vorka_theme.h"

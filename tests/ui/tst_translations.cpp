@@ -1,8 +1,10 @@
 #include "core/language.h"
 #include "support/interface_language.h"
-#include "ui/sidebar/sidebar_cards.h"
+#include "ui/sidebar/connection_card.h"
+#include "ui/sidebar/pairing_card.h"
 #include "ui/theme/section_label.h"
 
+#include <QAbstractButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>

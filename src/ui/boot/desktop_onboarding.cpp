@@ -1,12 +1,11 @@
 #include "ui/boot/desktop_onboarding.h"
 
-#include "ui/sidebar/sidebar_cards.h"
-#include "ui/theme/animation.h"
+#include "ui/boot/page_marks.h"
+#include "ui/boot/pager.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/glass_card.h"
-#include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
-#include "ui/widgets/look_animation.h"
+#include "ui/widgets/lang_pill.h"
 #include "ui/widgets/text_style.h"
 #include "ui/widgets/toast.h"
 
@@ -25,8 +24,6 @@ namespace vorka {
 namespace {
 
 constexpr int kMarginPx = 28;
-constexpr int kMarkHeightPx = 4;
-constexpr int kMarkGapPx = 8;
 
 struct PageText {
     const char* icon;
@@ -80,9 +77,9 @@ protected:
 
 // One page of the guide on a glowing glass card: icon and title, the body, an optional
 // extra under it, and the small "VORKA" mark at the bottom right.
-class DesktopPage : public GlassCard {
+class DesktopOnboarding::Page : public GlassCard {
 public:
-    DesktopPage(const QString& icon, QWidget* extra)
+    Page(const QString& icon, QWidget* extra)
         : GlassCard(QMargins(28, 26, 28, 20), true)
         , title_(new QLabel)
         , body_(new QLabel)
@@ -122,109 +119,6 @@ private:
     QLabel* body_;
 };
 
-// ---------------------------------------------------------------------------------------
-// PageMarks
-
-PageMarks::PageMarks(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_NoSystemBackground);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (int k = 0; k < 3; ++k)
-        bars_ << new LookAnimation(this, kFadeMs);
-    setCurrent(0);
-}
-
-void PageMarks::setCurrent(int index)
-{
-    for (int k = 0; k < bars_.size(); ++k)
-        bars_[k]->setTarget(k <= index);
-}
-
-QColor PageMarks::barColor(int bar) const
-{
-    return palette::mix(palette::white24, palette::cyan, bars_.value(bar)->value());
-}
-
-QSize PageMarks::sizeHint() const
-{
-    return {240, kMarkHeightPx};
-}
-
-void PageMarks::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const double barWidth = (width() - kMarkGapPx * (bars_.size() - 1)) / double(bars_.size());
-    for (int k = 0; k < bars_.size(); ++k) {
-        p.setBrush(barColor(k));
-        p.drawRoundedRect(
-            QRectF(k * (barWidth + kMarkGapPx), 0, barWidth, kMarkHeightPx), kMarkHeightPx / 2.0, kMarkHeightPx / 2.0);
-    }
-}
-
-// ---------------------------------------------------------------------------------------
-// Pager
-
-Pager::Pager(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_NoSystemBackground);
-    slide_.setEasingCurve(easeOutCubic());
-    connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOffset(v.toDouble()); });
-    connect(&slide_, &QVariantAnimation::finished, this, [this] {
-        setOffset(slide_.endValue().toDouble());
-        emit moveFinished();
-    });
-}
-
-void Pager::addPage(QWidget* page)
-{
-    page->setParent(this);
-    pages_ << page;
-    setOffset(offset_);
-}
-
-void Pager::moveTo(int page, int durationMs)
-{
-    page = std::clamp(page, 0, int(pages_.size()) - 1);
-    slide_.stop();
-    const int duration = scaledDurationMs(durationMs);
-    if (duration <= 0) {
-        setOffset(page);
-        emit moveFinished();
-        return;
-    }
-    slide_.setDuration(duration);
-    slide_.setStartValue(offset_);
-    slide_.setEndValue(double(page));
-    slide_.start();
-}
-
-void Pager::setOffset(double offset)
-{
-    offset_ = offset;
-    // The pages keep a gap between them so a card's glow never shows on its neighbour.
-    const int step = width() + kMarginPx;
-    for (int k = 0; k < pages_.size(); ++k)
-        pages_[k]->setGeometry(int(std::lround((k - offset_) * step)), 0, width(), height());
-    const int rounded = int(std::lround(offset_));
-    if (rounded != current_) {
-        current_ = rounded;
-        emit currentChanged(current_);
-    }
-}
-
-void Pager::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    setOffset(offset_);
-}
-
-// ---------------------------------------------------------------------------------------
-// DesktopOnboarding
-
 DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWidget* parent)
     : QWidget(parent)
     , lang_(language == Language::en ? Language::en : Language::tr)
@@ -263,7 +157,7 @@ DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWi
 
     for (int k = 0; k < 3; ++k) {
         QWidget* extra = k == 2 ? new AddressBox(url_, copy_) : nullptr;
-        auto* page = new DesktopPage(QString::fromLatin1(kPages[k].icon), extra);
+        auto* page = new Page(QString::fromLatin1(kPages[k].icon), extra);
         pages_ << page;
         pager_->addPage(page);
     }

@@ -3,7 +3,6 @@
 #include "core/language.h"
 
 #include <QList>
-#include <QVariantAnimation>
 #include <QWidget>
 
 class QLabel;
@@ -13,62 +12,9 @@ class QToolButton;
 namespace vorka {
 
 class AuroraBackground;
-class DesktopPage;
 class LangPill;
-class LookAnimation;
-
-// Three thin pill-shaped bars: bar k is cyan up to the current page and white 24 %
-// after it, each change of colour eased over 150 ms.
-class PageMarks : public QWidget {
-    Q_OBJECT
-public:
-    explicit PageMarks(QWidget* parent = nullptr);
-
-    void setCurrent(int index);
-    QColor barColor(int bar) const;
-    QSize sizeHint() const override;
-
-    static constexpr int kFadeMs = 150;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QList<LookAnimation*> bars_;
-};
-
-// A horizontal pager: one page fills the view at a time, moved by an eased slide. It
-// reports the current page when the slide passes the half-way point, as a swipe would.
-class Pager : public QWidget {
-    Q_OBJECT
-public:
-    explicit Pager(QWidget* parent = nullptr);
-
-    void addPage(QWidget* page);
-    int current() const { return current_; }
-    double offset() const { return offset_; }
-    bool moving() const { return slide_.state() == QAbstractAnimation::Running; }
-    // The length of the last eased slide, and its curve.
-    int lastMoveMs() const { return slide_.duration(); }
-    QEasingCurve moveCurve() const { return slide_.easingCurve(); }
-    // Slides to a page over the time, with the ease-out cubic curve.
-    void moveTo(int page, int durationMs);
-
-signals:
-    void currentChanged(int page);
-    void moveFinished();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void setOffset(double offset);
-
-    QList<QWidget*> pages_;
-    double offset_ = 0;
-    int current_ = 0;
-    QVariantAnimation slide_;
-};
+class PageMarks;
+class Pager;
 
 // The first-run guide: three pages (quick start, connection steps, the download address)
 // with the language switch, page marks and back/next buttons. The language chosen here
@@ -105,6 +51,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class Page;
+
     void choose(Language language);
     void retranslate();
     void setIndex(int index);
@@ -119,7 +67,7 @@ private:
     LangPill* trPill_;
     LangPill* enPill_;
     Pager* pager_;
-    QList<DesktopPage*> pages_;
+    QList<Page*> pages_;
     PageMarks* marks_;
     QPushButton* back_;
     QPushButton* next_;

@@ -1,6 +1,6 @@
 #include "ui/boot/splash_screen.h"
 
-#include "ui/studio/halo_rings.h"
+#include "ui/boot/splash_rings.h"
 #include "ui/theme/animation.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/cached_picture.h"
@@ -15,8 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace vorka {
 
@@ -84,73 +82,10 @@ QPixmap renderIcon(qreal dpr)
 
 }  // namespace
 
-double curvedInterval(const QEasingCurve& curve, double begin, double end, double value)
-{
-    if (value <= begin)
-        return 0;
-    if (value >= end)
-        return 1;
-    return curve.valueForProgress((value - begin) / (end - begin));
-}
-
-SplashTimeline SplashTimeline::at(double intro)
-{
-    static const QEasingCurve outBack = easeOutBack();
-    static const QEasingCurve outCubic = easeOutCubic();
-    static const QEasingCurve inCubic = easeInCubic();
-    SplashTimeline t;
-    t.intro = intro;
-    t.markIn = curvedInterval(outBack, 0.0, 0.45, intro);
-    t.rings = curvedInterval(outCubic, 0.2, 0.85, intro);
-    t.bannerIn = curvedInterval(outCubic, 0.45, 0.85, intro);
-    t.outro = curvedInterval(inCubic, 0.88, 1.0, intro);
-    return t;
-}
-
-std::array<SplashRings::Ring, 4> SplashRings::rings(const QSizeF& canvas, double progress, double spin)
-{
-    const double s = std::min(std::abs(canvas.width()), std::abs(canvas.height()));
-    const double base = 0.2 * s;
-    std::array<Ring, 4> result {};
-    for (int k = 0; k < 4; ++k) {
-        const double t = std::clamp(progress + 0.18 * k, 0.0, 1.0);
-        const double a = (1 - t) * 0.55;
-        result[k] = Ring {base + 0.45 * s * t, int(std::lround(a * 255)), int(std::lround(a * 0.6 * 255)),
-            0.6 * k + 2 * std::numbers::pi * spin};
-    }
-    return result;
-}
-
-std::array<double, 3> SplashRings::guideRadii(const QSizeF& canvas)
-{
-    const double base = 0.2 * std::min(std::abs(canvas.width()), std::abs(canvas.height()));
-    return {base, base + 20, base + 40};
-}
-
-void SplashRings::paint(QPainter& painter, const QSizeF& canvas, double progress, double spin)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    const QPointF c(canvas.width() / 2, canvas.height() / 2);
-    for (const Ring& ring : rings(canvas, progress, spin)) {
-        if (ring.alpha == 0 && ring.pinkAlpha == 0)
-            continue;
-        const QConicalGradient sweep
-            = HaloRings::sweepGradient(c, ring.rotationRad, {ring.alpha, ring.alpha, ring.pinkAlpha});
-        painter.setPen(QPen(QBrush(sweep), 1.4));
-        painter.drawEllipse(c, ring.radius, ring.radius);
-    }
-    painter.setPen(QPen(palette::withOpacity(palette::white, 0.06), 1.0));
-    for (double r : guideRadii(canvas))
-        painter.drawEllipse(c, r, r);
-    painter.restore();
-}
-
 // The moving composition over the background: a transparent layer that paints the frame.
-class SplashComposition : public QWidget {
+class SplashScreen::Composition : public QWidget {
 public:
-    explicit SplashComposition(SplashScreen* splash)
+    explicit Composition(SplashScreen* splash)
         : QWidget(splash)
         , splash_(splash)
     {
@@ -172,7 +107,7 @@ private:
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent)
     , background_(new AuroraBackground(this))
-    , composition_(new SplashComposition(this))
+    , composition_(new Composition(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     introClock_.setStartValue(0.0);

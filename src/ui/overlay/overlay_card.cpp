@@ -1,7 +1,7 @@
 #include "ui/overlay/overlay_card.h"
 
 #include "host/host_shell_state.h"
-#include "ui/overlay/overlay_view.h"
+#include "ui/overlay/overlay_recording.h"
 #include "ui/studio/studio_slider.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"

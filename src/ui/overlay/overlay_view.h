@@ -1,64 +1,17 @@
 #pragma once
 
-#include "core/language.h"
-
 #include <QPoint>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include <chrono>
 #include <optional>
-
-class QLabel;
-class QPushButton;
-class QToolButton;
 
 namespace vorka {
 
 class CameraLayer;
 class HostShellState;
-
-// The recording values the overlay shows and its record action: the one place that
-// reads the record command.
-struct OverlayRecording {
-    bool recording = false;
-    std::chrono::seconds elapsed {0};
-};
-OverlayRecording overlayRecording(const HostShellState& state);
-void toggleOverlayRecording(HostShellState& state);
-
-// The heads-up bar of the overlay: link icon, status line, record button with the clock,
-// and the way back to the studio. Its background drags the window.
-class OverlayHud : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kHeightPx = 40;
-
-    explicit OverlayHud(QWidget* parent = nullptr);
-
-    void setValues(const QString& status, bool connected, OverlayRecording recording);
-    QPushButton* recordButton() const { return record_; }
-    QToolButton* backButton() const { return back_; }
-    QLabel* statusLabel() const { return status_; }
-
-signals:
-    void dragStarted(QPoint globalPos);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QLabel* linkIcon_;
-    QLabel* status_;
-    QPushButton* record_;
-    QToolButton* back_;
-    std::optional<bool> shownConnected_;
-    std::optional<bool> shownRecording_;
-    QString fullStatus_;
-};
+class OverlayHud;
 
 // The window's whole content in overlay mode: the phone's camera with the studio's
 // look, a thin frame in the link's colour, an invisible strip along the top that drags

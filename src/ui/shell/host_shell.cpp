@@ -5,7 +5,7 @@
 #include "ui/shell/close_confirmation.h"
 #include "ui/shell/flush_marks.h"
 #include "ui/shell/hotkey_bindings.h"
-#include "ui/shell/hotkey_settings.h"
+#include "ui/shell/hotkey_settings_panel.h"
 #include "ui/shell/stage_action_bar.h"
 #include "ui/shell/tray_icon.h"
 #include "ui/shell/viewer_attention.h"

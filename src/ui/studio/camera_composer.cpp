@@ -13,18 +13,6 @@
 
 namespace vorka {
 
-CameraLook CameraLook::fromStudio(const StudioSettings& studio, double cornerRadius)
-{
-    CameraLook look;
-    look.filter = camFilterOrDefault(studio.filterId).matrix;
-    look.bgRemove = studio.bgRemove;
-    look.chromaHue = studio.chromaHue;
-    look.chromaStrength = studio.chromaStrength;
-    look.mirror = studio.mirror;
-    look.cornerRadius = cornerRadius;
-    return look;
-}
-
 QRectF CameraComposer::coverSourceRect(QSizeF frame, QSizeF box)
 {
     if (frame.isEmpty() || box.isEmpty())

@@ -1,29 +1,13 @@
 #pragma once
 
 #include "core/color_matrix_kernel.h"
-#include "core/filters.h"
-#include "core/studio_settings.h"
 #include "link/video_frame.h"
+#include "ui/studio/camera_look.h"
 
 #include <QImage>
 #include <QSize>
 
 namespace vorka {
-
-// How the camera picture is shown.
-struct CameraLook {
-    ColorMatrix filter = kIdentityMatrix;
-    bool bgRemove = false;
-    double chromaHue = 120.0;
-    double chromaStrength = 0.72;
-    bool mirror = false;
-    double cornerRadius = 16.0;  // the effective clip radius, in logical pixels
-
-    bool operator==(const CameraLook&) const = default;
-
-    // The studio's look of the camera, clipped at the given radius.
-    static CameraLook fromStudio(const StudioSettings& studio, double cornerRadius);
-};
 
 // Turns a camera frame into the picture the stage blits: scaled to cover the box
 // (cropped, optionally mirrored), coloured by the key and the filter, premultiplied, with

@@ -2,7 +2,7 @@
 
 #include "link/timing_mark.h"
 #include "link/video_renderer.h"
-#include "ui/studio/stage_layers.h"
+#include "ui/studio/studio_background.h"
 #include "ui/theme/edge_bands.h"
 
 #include <QPaintEvent>

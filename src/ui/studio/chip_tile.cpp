@@ -3,7 +3,7 @@
 #include "ui/theme/cached_picture.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/palette.h"
-#include "ui/theme/shadow.h"
+#include "ui/theme/shadow_image.h"
 #include "ui/widgets/focus_ring.h"
 
 #include <QPainter>

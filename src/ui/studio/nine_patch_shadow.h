@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme/shadow.h"
+#include "ui/theme/shadow_image.h"
 
 #include <QImage>
 #include <QPainter>

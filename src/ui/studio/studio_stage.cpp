@@ -4,7 +4,8 @@
 #include "link/video_renderer.h"
 #include "ui/studio/camera_layer.h"
 #include "ui/studio/resizable_frame.h"
-#include "ui/studio/stage_layers.h"
+#include "ui/studio/reticle.h"
+#include "ui/studio/studio_background.h"
 #include "ui/studio/waiting_panel.h"
 #include "ui/theme/animation.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/theme/animation.h"
 #include "ui/theme/palette.h"
-#include "ui/theme/shadow.h"
+#include "ui/theme/shadow_image.h"
 #include "ui/widgets/glow_layer.h"
 
 #include <QHash>

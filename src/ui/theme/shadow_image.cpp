@@ -1,5 +1,6 @@
-#include "ui/theme/shadow.h"
+#include "ui/theme/shadow_image.h"
 
+#include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
@@ -67,12 +68,6 @@ void blurImage(QImage& image, qreal sigma)
     for (int pass = 0; pass < 3; ++pass)
         boxBlurRows(image, radius);
     image = transposed(image);
-}
-
-int shadowReach(const BoxShadow& shadow)
-{
-    const qreal offset = qMax(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
-    return int(std::ceil(shadow.blurRadius + qMax<qreal>(0, shadow.spread) + offset)) + 1;
 }
 
 ShadowImage renderBoxShadow(QSizeF box, qreal cornerRadius, const BoxShadow& shadow, qreal dpr)

@@ -4,47 +4,19 @@
 #include "ui/theme/glass_card.h"
 
 #include <QKeyCombination>
-#include <QPushButton>
 
 #include <array>
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace vorka {
 
 class HotkeyBindings;
+class HotkeyField;
 class SectionLabel;
-
-// A field that shows a hotkey and, once clicked (or pressed with Space or Enter), takes
-// the next key pressed together with its modifiers. Escape gives up; Delete or Backspace
-// alone switches the hotkey off.
-class HotkeyField : public QPushButton {
-    Q_OBJECT
-public:
-    explicit HotkeyField(QWidget* parent = nullptr);
-
-    // The key shown while not capturing; empty shows "Kapali" / "Off".
-    void setKeys(const QString& keys);
-    bool capturing() const { return capturing_; }
-    void setCapturing(bool capturing);
-
-signals:
-    void chosen(std::optional<QKeyCombination> keys);
-    void capturingChanged(bool capturing);
-
-protected:
-    void changeEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void showText();
-
-    QString keys_;
-    bool capturing_ = false;
-};
 
 // The hotkey settings, opened from the action bar over the host screen: each command with
 // its key, what became of it (held by another program, refused), and a way back to the

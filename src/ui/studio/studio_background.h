@@ -48,27 +48,4 @@ private:
     bool pictureStale_ = true;
 };
 
-// The darkened stage edges. Takes no pointer input.
-class Vignette : public QWidget {
-    Q_OBJECT
-public:
-    explicit Vignette(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    BackdropPainter painter_;
-};
-
-// The rule-of-thirds guide over the whole stage. Takes no pointer input.
-class Reticle : public QWidget {
-    Q_OBJECT
-public:
-    explicit Reticle(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 }  // namespace vorka

@@ -1,5 +1,6 @@
-#include "ui/studio/stage_layers.h"
+#include "ui/studio/studio_background.h"
 
+#include "ui/studio/vignette.h"
 #include "ui/theme/aurora_background.h"
 #include "ui/theme/cached_picture.h"
 #include "ui/theme/edge_bands.h"
@@ -97,30 +98,6 @@ void StudioBackground::paintEvent(QPaintEvent* event)
         = QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr).toAlignedRect();
     QPainter p(this);
     drawImageInStrips(p, dirty.topLeft(), shown, dirty, dpr);
-}
-
-Vignette::Vignette(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void Vignette::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    painter_.paintVignette(p, QSizeF(size()), devicePixelRatioF());
-}
-
-Reticle::Reticle(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void Reticle::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    paintReticle(p, QSizeF(size()));
 }
 
 }  // namespace vorka
