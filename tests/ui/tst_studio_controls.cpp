@@ -418,7 +418,7 @@ private slots:
         Fixture f(QSize(1000, 236));
         QApplication::setActiveWindow(&f.page);
         ChipTile* chip = f.controls->filterChips()[1];
-        Switch* mirror = f.controls->mirrorSwitch();
+        StudioSwitch* mirror = f.controls->mirrorSwitch();
         QTest::mouseClick(mirror, Qt::LeftButton);
         QVERIFY(mirror->hasFocus());
         QVERIFY(!mirror->focusRing().shows());

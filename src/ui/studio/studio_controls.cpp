@@ -129,9 +129,9 @@ StudioControls::StudioControls(StudioEditor& editor, QWidget* parent)
 
     auto* row = new QWidget(this);
     auto* flow = new FlowLayout(row, 10, 8);
-    bgRemove_ = new Switch(QString(), QStringLiteral("auto_fix_high"), row);
-    mirror_ = new Switch(QString(), QStringLiteral("flip"), row);
-    thirds_ = new Switch(QString(), QStringLiteral("grid_on_rounded"), row);
+    bgRemove_ = new StudioSwitch(QString(), QStringLiteral("auto_fix_high"), row);
+    mirror_ = new StudioSwitch(QString(), QStringLiteral("flip"), row);
+    thirds_ = new StudioSwitch(QString(), QStringLiteral("grid_on_rounded"), row);
     greenPreset_ = presetChip(row);
     bluePreset_ = presetChip(row);
     hue_ = new StudioSlider(0, 360);
@@ -151,9 +151,9 @@ StudioControls::StudioControls(StudioEditor& editor, QWidget* parent)
     body()->addSpacing(8);
     body()->addWidget(tip_);
 
-    connect(bgRemove_, &Switch::changed, this, [this](bool on) { editor_.setBgRemove(on); });
-    connect(mirror_, &Switch::changed, this, [this](bool on) { editor_.setMirror(on); });
-    connect(thirds_, &Switch::changed, this, [this](bool on) { editor_.setRuleOfThirds(on); });
+    connect(bgRemove_, &StudioSwitch::changed, this, [this](bool on) { editor_.setBgRemove(on); });
+    connect(mirror_, &StudioSwitch::changed, this, [this](bool on) { editor_.setMirror(on); });
+    connect(thirds_, &StudioSwitch::changed, this, [this](bool on) { editor_.setRuleOfThirds(on); });
     connect(greenPreset_, &QPushButton::clicked, this, [this] {
         editor_.setChromaHue(120);
         editor_.setChromaStrength(0.58);

@@ -14,7 +14,7 @@ class QScrollArea;
 namespace vorka {
 
 class ChipTile;
-class Switch;
+class StudioSwitch;
 class StudioSlider;
 class SectionLabel;
 
@@ -39,9 +39,9 @@ public:
     // Parts, for tests.
     const QList<ChipTile*>& filterChips() const { return filterChips_; }
     const QList<ChipTile*>& backdropChips() const { return backdropChips_; }
-    Switch* bgRemoveSwitch() const { return bgRemove_; }
-    Switch* mirrorSwitch() const { return mirror_; }
-    Switch* thirdsSwitch() const { return thirds_; }
+    StudioSwitch* bgRemoveSwitch() const { return bgRemove_; }
+    StudioSwitch* mirrorSwitch() const { return mirror_; }
+    StudioSwitch* thirdsSwitch() const { return thirds_; }
     QPushButton* greenPreset() const { return greenPreset_; }
     QPushButton* bluePreset() const { return bluePreset_; }
     StudioSlider* hueSlider() const { return hue_; }
@@ -78,9 +78,9 @@ private:
     QScrollArea* backdropRow_;
     QGridLayout* header_;
 
-    Switch* bgRemove_;
-    Switch* mirror_;
-    Switch* thirds_;
+    StudioSwitch* bgRemove_;
+    StudioSwitch* mirror_;
+    StudioSwitch* thirds_;
     QPushButton* greenPreset_;
     QPushButton* bluePreset_;
     QLabel* hueCaption_ = nullptr;

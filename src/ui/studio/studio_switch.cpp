@@ -17,7 +17,7 @@ constexpr int kGap = 8;
 
 }  // namespace
 
-Switch::Switch(const QString& label, QString icon, QWidget* parent)
+StudioSwitch::StudioSwitch(const QString& label, QString icon, QWidget* parent)
     : PaintedButton(label, parent)
     , icon_(std::move(icon))
 {
@@ -25,7 +25,7 @@ Switch::Switch(const QString& label, QString icon, QWidget* parent)
     connect(this, &QAbstractButton::clicked, this, [this] { emit changed(!value()); });
 }
 
-QFont Switch::labelFont() const
+QFont StudioSwitch::labelFont() const
 {
     QFont f = font();
     f.setPixelSize(12);
@@ -33,13 +33,13 @@ QFont Switch::labelFont() const
     return f;
 }
 
-QSize Switch::sizeHint() const
+QSize StudioSwitch::sizeHint() const
 {
     const int textWidth = QFontMetrics(labelFont()).horizontalAdvance(text());
     return QSize(kPadding + kIconSize + kGap + textWidth + kPadding + 2, kHeight);
 }
 
-void Switch::paintEvent(QPaintEvent*)
+void StudioSwitch::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

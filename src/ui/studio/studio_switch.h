@@ -7,10 +7,10 @@ namespace vorka {
 // A bordered pill with an icon and a label; a press reports the opposite of its value.
 // It shows the value it is given and never changes it itself. The look animates over
 // 180 ms between on (light blue face, cyan border and icon) and off (faint, dimmed).
-class Switch : public PaintedButton {
+class StudioSwitch : public PaintedButton {
     Q_OBJECT
 public:
-    Switch(const QString& label, QString icon, QWidget* parent = nullptr);
+    StudioSwitch(const QString& label, QString icon, QWidget* parent = nullptr);
 
     void setValue(bool value) { setChecked(value); }
     bool value() const { return isChecked(); }
