@@ -1,8 +1,9 @@
 // The host screen (window 1360 x 820) with a camera streaming 1280 x 720 frames at 30 a
-// second onto the stage, as a decoder's planes: counts the window's flushes (paints of the
-// back buffer, each followed by a flush to the screen) and the bytes painted into the back
-// buffer (the area of every paint event, four bytes a device pixel), in total and by
-// widget class. No signalling server is needed; the screen's status line just waits.
+// second onto the stage, as a decoder's planes from a thread of their own: counts the
+// window's flushes (paints of the back buffer, each followed by a flush to the screen) and
+// the bytes painted into the back buffer (the area of every paint event, four bytes a
+// device pixel), in total and by widget class. No signalling server is needed; the
+// screen's status line just waits.
 //
 //   vorka-stage-paint-bench [--seconds 10] [--still]
 //     --still: every animation off (VORKA_ANIMATION_SPEED=0), so only the camera paints
@@ -21,44 +22,54 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <thread>
 #include <vector>
 
 using namespace vorka;
 
 namespace {
 
-// A few different pictures in turn, at 30 frames a second, made into planes beforehand.
+// A few different pictures in turn, made into planes beforehand, pushed from a thread of
+// their own at 30 frames a second on a steady clock, as a decoder delivers them: their
+// arrivals drift against the window's frame clock as a real stream's do.
 class PlanarCamera : public VideoSource {
 public:
     PlanarCamera()
     {
         for (int i = 0; i < 8; ++i)
             frames_.push_back(VideoFrame::planarCopy(bench::cameraPicture(QSize(1280, 720), i), YuvLayout::i420));
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(33);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (sink_)
-                sink_->push(frames_[next_++ % frames_.size()]);
-        });
     }
+    ~PlanarCamera() override { detachVideoSink(); }
     void attachVideoSink(std::shared_ptr<FrameSink> sink) override
     {
-        sink_ = std::move(sink);
-        timer_.start();
+        detachVideoSink();
+        running_ = true;
+        pusher_ = std::thread([this, sink = std::move(sink)] {
+            using namespace std::chrono;
+            const auto period = duration_cast<steady_clock::duration>(duration<double>(1.0 / 30.0));
+            auto next = steady_clock::now();
+            for (std::size_t i = 0; running_; ++i) {
+                sink->push(frames_[i % frames_.size()]);
+                next += period;
+                std::this_thread::sleep_until(next);
+            }
+        });
     }
     void detachVideoSink() override
     {
-        timer_.stop();
-        sink_.reset();
+        running_ = false;
+        if (pusher_.joinable())
+            pusher_.join();
     }
 
 private:
     std::vector<VideoFrame> frames_;
-    std::size_t next_ = 0;
-    QTimer timer_;
-    std::shared_ptr<FrameSink> sink_;
+    std::atomic<bool> running_ = false;
+    std::thread pusher_;
 };
 
 // Watches every event of the application: a flush starts with the window's update request

@@ -1,9 +1,12 @@
 // The clock of the window's continuous animations: tickers that take every n-th tick fire
 // on the same ticks (so their repaints share one paint and flush), and a ticker may stop
-// while the clock tells it; the pace slows or stops every ticker at once.
+// while the clock tells it; the pace slows or stops every ticker at once; camera frames
+// carry the clock's ticks while they come, so a frame and a tick share one flush.
 #include "ui/theme/frame_ticker.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using namespace vorka;
 
@@ -88,6 +91,77 @@ private slots:
         QVERIFY2(fast - fastWhenStopped >= 2 * (slow - slowWhenStopped),
             qPrintable(QString("%1 against %2").arg(fast - fastWhenStopped).arg(slow - slowWhenStopped)));
         QVERIFY(lateTicks > 0);
+    }
+
+    void framesCarryTheTicksWhileTheyCome()
+    {
+        FrameTicker everyTick(1), everyThird(3);
+        int ticks = 0, thirdTicks = 0;
+        connect(&everyTick, &FrameTicker::tick, this, [&] { ++ticks; });
+        connect(&everyThird, &FrameTicker::tick, this, [&] { ++thirdTicks; });
+        everyTick.start();
+        everyThird.start();
+        QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 5000);
+
+        // Frames a tick apart, events handled right after each (as the frame's repaint is):
+        // every tick comes with a frame, none from the clock's timer between two frames.
+        const int thirdBefore = thirdTicks;
+        for (int frame = 0; frame < 9; ++frame) {
+            QThread::msleep(FrameTicker::kTickMs);
+            const int before = ticks;
+            FrameTicker::carryWithFrame();
+            QCOMPARE(ticks, before + 1);
+            QCoreApplication::processEvents();
+            QCOMPARE(ticks, before + 1);
+        }
+        QCOMPARE(thirdTicks, thirdBefore + 3);  // the slower ticker keeps its share
+
+        // A frame right after a tick (frames faster than the clock) does not tick it again.
+        const int afterFrames = ticks;
+        FrameTicker::carryWithFrame();
+        QCOMPARE(ticks, afterFrames);
+        // ... and the next frame carries the next tick: the clock waits for it.
+        QThread::msleep(FrameTicker::kTickMs);
+        FrameTicker::carryWithFrame();
+        QCOMPARE(ticks, afterFrames + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks, afterFrames + 1);
+
+        // Frames that come soon after the timer's ticks take them over from the next frame on.
+        QSignalSpy timerTick(&everyTick, &FrameTicker::tick);
+        QVERIFY(timerTick.wait(5000));  // no frame: the timer ticks
+        QThread::msleep(8);
+        const int timerTicks = ticks;
+        FrameTicker::carryWithFrame();
+        QCOMPARE(ticks, timerTicks);  // too soon after the timer's tick
+        for (int frame = 0; frame < 4; ++frame) {
+            QCoreApplication::processEvents();
+            QThread::msleep(FrameTicker::kTickMs);
+            FrameTicker::carryWithFrame();
+            QCOMPARE(ticks, timerTicks + frame + 1);
+        }
+        const int lastCarried = ticks;
+        // No more frames: the clock keeps its own time.
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= lastCarried + 3, 5000);
+
+        // At the reduced pace a frame carries a tick only once the slower tick is due.
+        FrameTicker::setPace(FramePace::reduced);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks > lastCarried + 3, 5000);
+        const int reducedBefore = ticks;
+        for (int frame = 0; frame < 6; ++frame) {
+            QThread::msleep(30);
+            FrameTicker::carryWithFrame();
+            QCoreApplication::processEvents();
+        }
+        const int carried = ticks - reducedBefore;
+        QVERIFY2(carried >= 1 && carried <= 3, qPrintable(QString::number(carried)));
+
+        // Stopped, frames tick nothing.
+        FrameTicker::setPace(FramePace::stopped);
+        const int stoppedAt = ticks;
+        QThread::msleep(2 * FrameTicker::kTickMs);
+        FrameTicker::carryWithFrame();
+        QCOMPARE(ticks, stoppedAt);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "link/video_renderer.h"
 #include "ui/studio/studio_background.h"
 #include "ui/theme/edge_bands.h"
+#include "ui/theme/frame_ticker.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,7 +20,7 @@ CameraLayer::CameraLayer(VideoRenderer* renderer, QWidget* parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (renderer_)
-        connect(renderer_, &VideoRenderer::frameChanged, this, &CameraLayer::markDirty);
+        connect(renderer_, &VideoRenderer::frameChanged, this, &CameraLayer::showNewFrame);
 }
 
 CameraLayer::~CameraLayer()
@@ -75,6 +76,14 @@ void CameraLayer::setLook(const CameraLook& look)
     if (look == look_)
         return;
     look_ = look;
+    markDirty();
+}
+
+void CameraLayer::showNewFrame()
+{
+    // The animations' tick that is due goes with the frame: one paint and flush for both.
+    if (isVisible())
+        FrameTicker::carryWithFrame();
     markDirty();
 }
 

@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showNewFrame();
     void markDirty();
     void paintBackdrop(QPainter& painter, const QRegion& dirty);
     QRegion seeThrough() const;

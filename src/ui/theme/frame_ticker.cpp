@@ -1,5 +1,6 @@
 #include "ui/theme/frame_ticker.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QTimer>
 
@@ -32,18 +33,42 @@ public:
         if (pace == pace_)
             return;
         pace_ = pace;
-        timer_.setInterval(FrameTicker::kTickMs * stride());
+        timer_.setInterval(interval());
         runWhenNeeded();
     }
 
     FramePace pace() const { return pace_; }
+
+    void carryWithFrame()
+    {
+        if (!timer_.isActive())
+            return;
+        // A frame much sooner than the clock's next tick (soon after the last one, or frames
+        // faster than the clock) does not tick it, so the clock never runs faster than its
+        // pace; the next frame carries the tick instead.
+        if (sinceTick_.elapsed() >= interval() * 4 / 5)
+            advance();
+        // Either way the timer waits for the next frame, unless that is later than half a tick:
+        // the clock falls into step with the frames.
+        timer_.start(interval() * 3 / 2);
+    }
 
 private:
     SharedFrameClock()
     {
         timer_.setInterval(FrameTicker::kTickMs);
         timer_.setTimerType(Qt::PreciseTimer);
-        connect(&timer_, &QTimer::timeout, this, &SharedFrameClock::advance);
+        connect(&timer_, &QTimer::timeout, this, &SharedFrameClock::tickOnTime);
+    }
+
+    int interval() const { return FrameTicker::kTickMs * stride(); }
+
+    void tickOnTime()
+    {
+        // No frame carried this tick: the clock keeps its own time again.
+        if (timer_.interval() != interval())
+            timer_.setInterval(interval());
+        advance();
     }
 
     // Ticks of kTickMs that one timeout stands for.
@@ -52,14 +77,16 @@ private:
     void runWhenNeeded()
     {
         const bool run = !tickers_.isEmpty() && pace_ != FramePace::stopped;
-        if (run && !timer_.isActive())
-            timer_.start();
-        else if (!run)
+        if (run && !timer_.isActive()) {
+            timer_.start(interval());
+            sinceTick_.start();
+        } else if (!run)
             timer_.stop();
     }
 
     void advance()
     {
+        sinceTick_.start();
         const quint64 before = ticks_;
         ticks_ += quint64(stride());
         // A ticker is due when one of its ticks lies in the time this timeout stands for.
@@ -73,6 +100,7 @@ private:
     }
 
     QTimer timer_;
+    QElapsedTimer sinceTick_;
     QList<FrameTicker*> tickers_;
     quint64 ticks_ = 0;
     FramePace pace_ = FramePace::full;
@@ -86,6 +114,11 @@ void FrameTicker::setPace(FramePace pace)
 FramePace FrameTicker::pace()
 {
     return SharedFrameClock::instance().pace();
+}
+
+void FrameTicker::carryWithFrame()
+{
+    SharedFrameClock::instance().carryWithFrame();
 }
 
 FrameTicker::FrameTicker(int everyNthTick, QObject* parent)

@@ -24,6 +24,11 @@ public:
     // For every ticker of the process.
     static void setPace(FramePace pace);
     static FramePace pace();
+    // A camera frame is about to be painted: the clock's tick that is due, or nearly, ticks
+    // now so that its repaints share the frame's paint and flush rather than flush apart.
+    // While frames come steadily they carry the clock; its timer only stands in for a frame
+    // that is late or missing.
+    static void carryWithFrame();
 
     explicit FrameTicker(int everyNthTick = 1, QObject* parent = nullptr);
     ~FrameTicker() override;
