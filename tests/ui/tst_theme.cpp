@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -75,6 +76,33 @@ private slots:
         QCOMPARE(besidePlain.blue(), besidePlain.red());
         // The face is the dark card gradient.
         QVERIFY(qGray(shot.pixel(100, 100)) < 40);
+    }
+
+    void glassCardShadowUnderItsFaceIsNotPaintedAndNotMissed()
+    {
+        // The shadow is left out where the opaque face hides it; a fading effect on the card
+        // lets it through, so the shadow is painted whole then. At full opacity both must
+        // give the same pixels, over a backdrop with colour everywhere.
+        const auto shoot = [](bool withEffect) {
+            QWidget host;
+            host.resize(320, 240);
+            host.setAutoFillBackground(true);
+            QPalette pal;
+            pal.setBrush(QPalette::Window, QBrush(outlineBackdrop(QSize(320, 240), 1.0)));
+            host.setPalette(pal);
+            auto* card = new GlassCard(QMargins(16, 16, 16, 16), true, &host);
+            card->setGeometry(60, 50, 180, 130);
+            if (withEffect) {
+                auto* fade = new QGraphicsOpacityEffect;
+                fade->setOpacity(1.0);
+                card->setGraphicsEffect(fade);
+            }
+            host.grab();  // the face is made on the card's first paint
+            return host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage skipped = shoot(false), whole = shoot(true);
+        QCOMPARE(skipped.size(), whole.size());
+        QCOMPARE(test::largestChannelDifference(skipped, whole), 0);
     }
 
     void auroraBlobsFollowTheirOrbits()

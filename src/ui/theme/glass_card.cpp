@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace vorka {
 
 namespace {
@@ -95,8 +97,10 @@ bool GlassCard::eventFilter(QObject* watched, QEvent* event)
         const QPoint deviceOrigin = (geometry().topLeft() + s.origin) * dpr;
         const QRect shadowArea(deviceOrigin, s.image.size());
         // Only the parts the parent repaints: the window's background repaints the gaps
-        // between the panels many times a second, far from most shadows.
-        for (const QRect& area : static_cast<QPaintEvent*>(event)->region()) {
+        // between the panels many times a second, far from most shadows. Nor where the
+        // card's own face, painted over it next, hides it.
+        const QRegion repainted = static_cast<QPaintEvent*>(event)->region() - hiddenByFace();
+        for (const QRect& area : repainted) {
             const QRect part
                 = QRectF(QPointF(area.topLeft()) * dpr, QSizeF(area.size()) * dpr).toAlignedRect() & shadowArea;
             if (!part.isEmpty())
@@ -104,6 +108,18 @@ bool GlassCard::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QRegion GlassCard::hiddenByFace() const
+{
+    // The face's fill is opaque away from its rounded corners and its border's outer,
+    // half-covered pixels; a subclass that paints a face of its own, or an effect that
+    // fades the card, lets the shadow through.
+    if (face_.isNull() || graphicsEffect())
+        return {};
+    const int corner = int(std::ceil(radius_)) + 1;
+    const QRect box = geometry();
+    return QRegion(box.adjusted(1, corner, -1, -corner)) + QRegion(box.adjusted(corner, 1, -corner, -1));
 }
 
 void GlassCard::invalidateShadowArea(const QRect& cardRect)

@@ -45,6 +45,8 @@ protected:
 private:
     void watchParent();
     void invalidateShadowArea(const QRect& cardRect);
+    // In the parent's coordinates: where the card's face hides its shadows.
+    QRegion hiddenByFace() const;
     const ShadowImage& shadow();
 
     QVBoxLayout* body_;
