@@ -1,25 +1,70 @@
 #include "core/language.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QPointer>
 #include <QTranslator>
 
+#include <algorithm>
+
 namespace vorka {
+
+namespace {
+// Functions, not namespace-level strings: a language may be made during another file's
+// static initialisation.
+QString translationsFolder()
+{
+    return QStringLiteral(":/i18n");
+}
+QString turkishCode()
+{
+    return QStringLiteral("tr");
+}
+}  // namespace
+
+const Language Language::tr {QStringLiteral("tr")};
+const Language Language::en {QStringLiteral("en")};
+
+Language::Language()
+    : code_(turkishCode())
+{
+}
+
+Language::Language(QString code)
+    : code_(std::move(code))
+{
+}
+
+QList<Language> availableLanguages()
+{
+    QList<Language> languages {Language(turkishCode())};
+    const QStringList files
+        = QDir(translationsFolder()).entryList({QStringLiteral("vorka_*.qm")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        const QString code = file.mid(6, file.size() - 6 - 3);  // vorka_<code>.qm
+        if (code != turkishCode() && !code.isEmpty())
+            languages << Language(code);
+    }
+    return languages;
+}
 
 Language languageFromCode(const QString& code)
 {
-    return code == QLatin1String("en") ? Language::en : Language::tr;
+    const QList<Language> languages = availableLanguages();
+    const auto found = std::find_if(
+        languages.begin(), languages.end(), [&code](const Language& language) { return language.code() == code; });
+    return found != languages.end() ? *found : Language();
 }
 
 QString languageCode(Language language)
 {
-    return language == Language::en ? QStringLiteral("en") : QStringLiteral("tr");
+    return language.code();
 }
 
 QString translationResource(Language language)
 {
-    return QStringLiteral(":/i18n/vorka_") + languageCode(language) + QStringLiteral(".qm");
+    return translationsFolder() + QStringLiteral("/vorka_") + language.code() + QStringLiteral(".qm");
 }
 
 void installInterfaceLanguage(Language language)

@@ -40,20 +40,20 @@ private slots:
 
     void opensInTheGivenLanguage_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("title");
-        QTest::newRow("en") << int(Language::en) << "Quick start";
-        QTest::newRow("tr") << int(Language::tr) << "Hizli baslangic";
+        QTest::newRow("en") << Language::en << "Quick start";
+        QTest::newRow("tr") << Language::tr << "Hizli baslangic";
     }
     void opensInTheGivenLanguage()
     {
-        QFETCH(int, language);
+        QFETCH(Language, language);
         QFETCH(QString, title);
-        const test::InterfaceLanguage shown {Language(language)};
-        DesktopOnboarding onboarding {Language(language), kDownloadUrl};
+        const test::InterfaceLanguage shown {language};
+        DesktopOnboarding onboarding {language, kDownloadUrl};
         QCOMPARE(onboarding.pageTitle(0), title);
-        QCOMPARE(onboarding.language(), Language(language));
-        QCOMPARE(onboarding.pill(Language(language))->isSelected(), true);
+        QCOMPARE(onboarding.language(), language);
+        QCOMPARE(onboarding.pill(language)->isSelected(), true);
     }
 
     void buttonsAndMarksFollowThePage()

@@ -6,6 +6,7 @@
 #include "ui/theme/glass_card.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/lang_pill.h"
+#include "ui/widgets/language_pills.h"
 #include "ui/widgets/text_style.h"
 #include "ui/widgets/toast.h"
 
@@ -121,13 +122,12 @@ private:
 
 DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWidget* parent)
     : QWidget(parent)
-    , lang_(language == Language::en ? Language::en : Language::tr)
+    , lang_(std::move(language))
     , url_(std::move(downloadUrl))
     , background_(new AuroraBackground(this))
     , column_(new QWidget(this))
     , caption_(new QLabel(QStringLiteral("VORKA DESKTOP SETUP")))
-    , trPill_(new LangPill(QStringLiteral("TR")))
-    , enPill_(new LangPill(QStringLiteral("EN")))
+    , pills_(new LanguagePills(10))
     , pager_(new Pager)
     , marks_(new PageMarks)
     , back_(new QPushButton)
@@ -151,8 +151,7 @@ DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWi
     setTextColor(caption_, palette::white70);
     header->addWidget(caption_);
     header->addStretch(1);
-    header->addWidget(trPill_);
-    header->addWidget(enPill_);
+    header->addWidget(pills_);
     layout->addLayout(header);
 
     for (int k = 0; k < 3; ++k) {
@@ -174,14 +173,12 @@ DesktopOnboarding::DesktopOnboarding(Language language, QString downloadUrl, QWi
     }
     layout->addLayout(buttons);
 
-    connect(trPill_, &LangPill::tapped, this, [this] { choose(Language::tr); });
-    connect(enPill_, &LangPill::tapped, this, [this] { choose(Language::en); });
+    connect(pills_, &LanguagePills::chosen, this, &DesktopOnboarding::choose);
     connect(pager_, &Pager::currentChanged, this, &DesktopOnboarding::setIndex);
     connect(back_, &QPushButton::clicked, this, &DesktopOnboarding::back);
     connect(next_, &QPushButton::clicked, this, &DesktopOnboarding::next);
     connect(copy_, &QToolButton::clicked, this, &DesktopOnboarding::copyUrl);
-    trPill_->setSelected(lang_ == Language::tr);
-    enPill_->setSelected(lang_ == Language::en);
+    pills_->select(lang_);
     retranslate();
     setIndex(0);
 }
@@ -194,8 +191,7 @@ QString DesktopOnboarding::pageTitle(int page) const
 void DesktopOnboarding::choose(Language language)
 {
     lang_ = language;
-    trPill_->setSelected(lang_ == Language::tr);
-    enPill_->setSelected(lang_ == Language::en);
+    pills_->select(lang_);
     // Shown at once: the guide is read before the choice is stored.
     installInterfaceLanguage(language);
 }

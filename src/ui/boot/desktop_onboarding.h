@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/language.h"
+#include "ui/widgets/language_pills.h"
 
 #include <QList>
 #include <QWidget>
@@ -36,7 +37,7 @@ public:
     QPushButton* backButton() const { return back_; }
     QPushButton* nextButton() const { return next_; }
     QToolButton* copyButton() const { return copy_; }
-    LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
+    LangPill* pill(const Language& language) const { return pills_->pill(language); }
     QString pageTitle(int page) const;
     QString downloadUrl() const { return url_; }
 
@@ -64,8 +65,7 @@ private:
     AuroraBackground* background_;
     QWidget* column_;
     QLabel* caption_;
-    LangPill* trPill_;
-    LangPill* enPill_;
+    LanguagePills* pills_;
     Pager* pager_;
     QList<Page*> pages_;
     PageMarks* marks_;

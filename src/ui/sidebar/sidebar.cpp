@@ -11,7 +11,7 @@
 #include "ui/sidebar/record_button.h"
 #include "ui/theme/section_label.h"
 #include "ui/widgets/anim_in.h"
-#include "ui/widgets/lang_pill.h"
+#include "ui/widgets/language_pills.h"
 #include "ui/widgets/path_label.h"
 #include "ui/widgets/tab_order.h"
 
@@ -31,8 +31,7 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     , state_(state)
     , scroll_(new QScrollArea(this))
     , column_(nullptr)
-    , trPill_(new LangPill(QStringLiteral("TR")))
-    , enPill_(new LangPill(QStringLiteral("EN")))
+    , pills_(new LanguagePills(6))
     , logo_(new LogoBanner)
     , pairingCard_(new PairingCard)
     , connectionCard_(new ConnectionCard)
@@ -60,10 +59,8 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     column_->setSpacing(kCardGapPx);
 
     auto* pills = new QHBoxLayout;
-    pills->setSpacing(6);
     pills->addStretch(1);
-    pills->addWidget(trPill_);
-    pills->addWidget(enPill_);
+    pills->addWidget(pills_);
     column_->addLayout(pills);
     column_->addWidget(logo_);
     addAnimated(pairingCard_, 100);
@@ -79,8 +76,8 @@ Sidebar::Sidebar(HostShellState& state, QWidget* parent)
     scroll_->setWidget(content);
     pairingCard_->setPhonePage(state_.settings().phonePageUrl);
 
-    connect(trPill_, &LangPill::tapped, this, [this] { state_.chooseLanguage(Language::tr); });
-    connect(enPill_, &LangPill::tapped, this, [this] { state_.chooseLanguage(Language::en); });
+    connect(
+        pills_, &LanguagePills::chosen, this, [this](const Language& language) { state_.chooseLanguage(language); });
     orderTabs();
     for (auto shown : {&HostShellState::languageChanged, &HostShellState::codeChanged, &HostShellState::linkChanged,
              &HostShellState::statusChanged})
@@ -112,9 +109,7 @@ void Sidebar::replayEntrance()
 
 void Sidebar::refresh()
 {
-    const Language language = state_.language();
-    trPill_->setSelected(language == Language::tr);
-    enPill_->setSelected(language == Language::en);
+    pills_->select(state_.language());
     pairingCard_->setCode(state_.code());
     connectionCard_->setState(state_.peerConnected(), state_.phonePaired(), state_.status());
     showLastFile(state_.lastFile());

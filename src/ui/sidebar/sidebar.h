@@ -2,6 +2,7 @@
 
 #include "core/language.h"
 #include "ui/theme/glass_card.h"
+#include "ui/widgets/language_pills.h"
 
 #include <QList>
 
@@ -45,7 +46,7 @@ public:
     LiveCard* liveCard() const { return liveCard_; }
     FeedbackCard* feedbackCard() const { return feedbackCard_; }
     RecordButton* recordButton() const { return recordButton_; }
-    LangPill* pill(Language language) const { return language == Language::tr ? trPill_ : enPill_; }
+    LangPill* pill(const Language& language) const { return pills_->pill(language); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -60,8 +61,7 @@ private:
     HostShellState& state_;
     QScrollArea* scroll_;
     QVBoxLayout* column_;
-    LangPill* trPill_;
-    LangPill* enPill_;
+    LanguagePills* pills_;
     LogoBanner* logo_;
     PairingCard* pairingCard_;
     ConnectionCard* connectionCard_;
