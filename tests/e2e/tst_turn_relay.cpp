@@ -217,9 +217,9 @@ void TestTurnRelay::browserRelayedThroughTurnGoesLive()
     QTRY_COMPARE_WITH_TIMEOUT(state.status(), kPhoneLeft, 15000);
     if (!udp) {
         const int allocations
-            = turn->count(QStringLiteral("new, realm=<vorka\\.test>, username=<\\d+:vorka-[0-9a-f]{8}>"));
+            = turn->sessions(QStringLiteral("new, realm=<vorka\\.test>, username=<\\d+:vorka-[0-9a-f]{8}>"));
         QTRY_COMPARE_WITH_TIMEOUT(
-            turn->count(
+            turn->sessions(
                 QStringLiteral("refreshed, realm=<vorka\\.test>, username=<\\d+:vorka-[0-9a-f]{8}>, lifetime=0")),
             allocations, 10000);
     }

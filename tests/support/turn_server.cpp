@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace vorka::test {
@@ -93,6 +94,20 @@ int TestTurnServer::count(const QString& pattern)
         if (expression.match(line).hasMatch())
             ++matches;
     return matches;
+}
+
+int TestTurnServer::sessions(const QString& pattern)
+{
+    const QRegularExpression expression(pattern);
+    const QRegularExpression session(QStringLiteral("session (\\d+): "));
+    QSet<QString> found;
+    for (const QString& line : log().split(QLatin1Char('\n'))) {
+        if (!expression.match(line).hasMatch())
+            continue;
+        if (const QRegularExpressionMatch id = session.match(line); id.hasMatch())
+            found.insert(id.captured(1));
+    }
+    return int(found.size());
 }
 
 }  // namespace vorka::test

@@ -37,6 +37,9 @@ public:
     QString log();
     // How many log lines match pattern.
     int count(const QString& pattern);
+    // How many sessions logged a line that matches pattern: a request the client sent again
+    // (a retransmission, on a slow machine) is logged twice but is one session's.
+    int sessions(const QString& pattern);
 
 private:
     Options options_;
